@@ -1,0 +1,71 @@
+#pragma once
+// The host framework library: CGameContext and the records its services hand out.
+#include <map>
+#include <string>
+#include "HostApi.h"
+#include "ObjectModel.h"
+
+enum EProfileOperation {
+    PROFILE_OP_NONE = 0,
+    PROFILE_OP_ACCUMULATE = 1,
+};
+
+// The host's paths; the second is the resource root.
+struct tagPathConfig {
+    wchar_t szWorkPath[260];
+    wchar_t szResourcePath[260];
+};
+
+// Accumulated timing of one named profile section.
+struct ProfileData {
+    unsigned uCalls;
+    double dTotalMs;
+    double dLastMs;
+    double dMaxMs;
+    LONGLONG llStart;
+};
+
+// Counters that the host shows in its debug overlay.
+struct DebugStatistics {
+    unsigned uDrawCalls;
+    unsigned uTriangles;
+    unsigned uTextureMemory;
+    unsigned uObjects;
+};
+
+typedef std::map<std::string, ProfileData> ProfileMap;
+
+class HOST_FRAMEWORK_API CGameContext {
+public:
+    static CGameContext* Instance();
+    static IObjectFactory* ObjectFactory();
+    static IModuleManager* EnginModuleManager();
+    static IModuleManager* GameModuleManager();
+    static bool Schedule(IUpdator* updator, const wchar_t* key);
+    static IScheduleSystem* ScheduleSystem();
+    static tagPathConfig& PathConfig();
+
+    static void ProfileTimeBegin(const std::string& name);
+    static void ProfileTimeEnd(const std::string& name, EProfileOperation operation);
+    static void SetProfileUpdatePeriod(unsigned period);
+    static ProfileMap::iterator ProfileIterBegin();
+    static ProfileMap::iterator ProfileIterEnd();
+    static unsigned ProfileUpdatePeriod;
+    static unsigned m_uProfileCurrentTick;
+
+    static int GetShowDebugInfo();
+    static DebugStatistics* GetDebugStatistics();
+};
+
+// Fetches game module `moduleId` through the game module manager. Without a manager `out` is
+// left as it is and the result is false; otherwise the result tells whether a module came back.
+template <class T>
+bool GetModule(T*& out, int moduleId, int n)
+{
+    CGameContext::Instance();
+    IModuleManager* manager = CGameContext::GameModuleManager();
+    if (!manager)
+        return false;
+    out = reinterpret_cast<T*>(manager->GetModule(moduleId, n));
+    return out != nullptr;
+}

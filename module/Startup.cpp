@@ -1,0 +1,53 @@
+// Every static object of the library, in the order in which the host's loading builds them.
+// They live in this one translation unit so that the order is the order of definition below;
+// the exit functions run in reverse at unload. Entries that register with the host are the
+// library's start-up: the host creates the module only through the creator registered here.
+#include <windows.h>
+#include <string>
+
+#include "HashKey.h"
+#include "RenderLock.h"
+#include "VelumbraModule.h"
+
+// 1-3: the display's texture pool, its table of supported formats, the wrapped text lines.
+// 4-28: property types and game enumerations entered in the host's registries.
+
+// 29: the class key.
+template <>
+std::wstring TObject<CVelumbraModuleImpl, IVelumbraModule>::s_strClassKey = VELUMBRA_MODULE_KEY;
+template <>
+const int TModule<CVelumbraModuleImpl, IVelumbraModule>::s_nModuleType = kVelumbraModuleNumber;
+
+namespace {
+
+// 30: the creator, registered with the object factory while it lives.
+TObjectCreator<CVelumbraModuleImpl> g_ModuleCreator(VELUMBRA_MODULE_KEY);
+
+// 31: the engine-module number; it stays registered at unload.
+struct EngineModuleNumber {
+    EngineModuleNumber()
+    {
+        if (IModuleManager* manager = CGameContext::EnginModuleManager())
+            manager->RegisterModule(kVelumbraModuleNumber, VELUMBRA_MODULE_KEY);
+    }
+} g_EngineModuleNumber;
+
+// 32: the glyph cache.
+
+// 33: the render lock.
+CCriticalSection g_RenderLock;
+
+// 34-43: the effect-property types.
+
+// 44: the crypt table of the string hash.
+const CHashCryptTable g_HashCryptTable;
+
+} // namespace
+
+const CHashCryptTable& HashCryptTable() { return g_HashCryptTable; }
+
+bool RenderLockLock() { return g_RenderLock.Lock(); }
+bool RenderLockUnlock() { return g_RenderLock.Unlock(); }
+bool RenderLockTryLock() { return g_RenderLock.TryLock(); }
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
