@@ -11,7 +11,9 @@ struct DefaultDestructor {};
 struct DefaultRefCount {
     // Gives the count that remains after the decrement; 0 when there was no count. The block is
     // freed, and forgotten, when the count reaches 0.
-    static int Release(int*& count)
+    // Kept out of line: inlined into two copies' destructors, GCC cannot see that only the
+    // last one frees the block and warns of a use after free.
+    __attribute__((noinline)) static int Release(int*& count)
     {
         if (!count)
             return 0;
@@ -36,6 +38,8 @@ public:
     SmartPtr() = default;
     // Takes ownership of `object` with a new count of 1.
     explicit SmartPtr(T* object) : m_pObject(object), m_pCount(object ? new int(1) : nullptr) {}
+    // Adopts a pointee with the count block it already has (null: no count).
+    SmartPtr(T* object, int* count) : m_pObject(object), m_pCount(count) {}
     // A pointer handed out without a count gets one on its first copy, so that the two copies
     // share the pointee instead of both deleting it.
     SmartPtr(const SmartPtr& other) : m_pObject(other.m_pObject)
