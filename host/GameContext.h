@@ -1,5 +1,6 @@
 #pragma once
 // The host framework library: CGameContext and the records its services hand out.
+#include <cstddef>
 #include <map>
 #include <string>
 #include "HostApi.h"
@@ -15,6 +16,7 @@ struct tagPathConfig {
     wchar_t szWorkPath[260];
     wchar_t szResourcePath[260];
 };
+static_assert(offsetof(tagPathConfig, szResourcePath) == 520, "two paths of 260 wide characters");
 
 // Accumulated timing of one named profile section.
 struct ProfileData {
