@@ -2,14 +2,8 @@
 // Small types that the display's interface shares with its callers.
 #include <cstdint>
 
+#include "RawImage.h"
 #include "TextureHandle.h"
-
-// The engine's pixel-format numbers, an int across the host boundary: 0 A1R5G5B5, 1 A4R4G4B4,
-// 2 A8R8G8B8, 3 DXT1, 4 DXT3, 5 DXT5, 6 8-bit (images only), 7 A16B16G16R16F (textures only).
-typedef int PixelFormat;
-
-// The raw image record exchanged with the host (RawImage.h).
-struct RawImage;
 
 // Owned by the shader and swap-chain code; the display only passes them along.
 class IShaderPath;
