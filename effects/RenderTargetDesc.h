@@ -4,10 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "../display/RawImage.h"
 #include "../display/TextureHandle.h"
-
-// The engine's pixel-format numbers (the display's own typedef; the two are the same type).
-typedef int PixelFormat;
 
 // Values of RenderTargetDesc::Type; the copy operations test them as bits.
 enum ERenderTargetType {
@@ -23,7 +21,7 @@ struct RenderTargetDesc {
     std::wstring Source;             // the target that a Type 8 target copies
     TextureHandle Texture = 0;
     TextureHandle Backup = 0;        // system-memory copy of targets other than Type 1
-    PixelFormat Format = 7;          // A16B16G16R16F
+    PixelFormat Format = PIXEL_FORMAT_A16B16G16R16F;
     float Size[2] = {1.0f, 1.0f};    // a factor of the back-buffer size with bScale, else pixels
     bool bScale = true;
     float ViewPort[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // left, top, right, bottom, screen fractions

@@ -5,6 +5,7 @@
 #include "effects/IShader.h"
 #include "effects/IShaderPath.h"
 #include "effects/RenderTargetDesc.h"
+#include "display/IDisplay.h"  // the display's declarations must compile beside ours
 
 TEST(RenderTargetDescTest, ANewRecordHasTheDefaults)
 {
@@ -14,7 +15,8 @@ TEST(RenderTargetDescTest, ANewRecordHasTheDefaults)
     EXPECT_TRUE(desc.Source.empty());
     EXPECT_EQ(0, desc.Texture);
     EXPECT_EQ(0, desc.Backup);
-    EXPECT_EQ(7, desc.Format);
+    EXPECT_EQ(PIXEL_FORMAT_A16B16G16R16F, desc.Format);
+    EXPECT_EQ(7, static_cast<int>(desc.Format));
     EXPECT_EQ(1.0f, desc.Size[0]);
     EXPECT_EQ(1.0f, desc.Size[1]);
     EXPECT_TRUE(desc.bScale);
