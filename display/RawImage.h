@@ -49,8 +49,13 @@ bool IsBlockFormat(PixelFormat format);
 void RawImagePitch(int width, int height, PixelFormat format, int* pitch, int* size);
 // Rows of pitch bytes that the pixels hold: the height, or its 4x4 block rows.
 int RawImageRows(int height, PixelFormat format);
-// Pixel bytes of a record by its own pitch and height; 0 for a record that is not sound
-// (null, a size below 1, a format without a layout, a pitch below the format's).
+// Bytes a pixel for A1R5G5B5, A4R4G4B4, A8R8G8B8 and 8-bit; 0 for the others.
+int BytesPerPixel(PixelFormat format);
+// A record whose header can be trusted: a width and height of at least 1 and, for a format
+// with a layout, a pitch of at least the format's own and pitch x rows fitting an int.
+bool IsRawImageSound(const RawImage* image);
+// Pixel bytes of a record by its own pitch and rows; 0 for an unsound record and for a
+// format without a layout.
 int RawImagePixelBytes(const RawImage* image);
 
 // Null for a width or height below 1, or when the allocation fails. Palette and pixels zeroed.
