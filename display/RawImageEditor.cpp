@@ -113,30 +113,29 @@ bool RawImageEditor::GetOpaqueBounds(int* left, int* top, int* right, int* botto
     int lastColumn = std::min(*right, m_pImage->width - 1);
     int lastRow = std::min(*bottom, m_pImage->height - 1);
 
-    // Start inverted so that any opaque pixel sets all four edges.
-    int boxLeft = lastColumn + 1;
-    int boxTop = lastRow + 1;
+    // Nothing found: an empty box at the range's corner.
+    int boxLeft = firstColumn;
+    int boxTop = firstRow;
     int boxRight = firstColumn - 1;
     int boxBottom = firstRow - 1;
+    bool found = false;
     PixelFormat format = FormatOf(m_pImage);
     if (IsPackedRgb(format)) {
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = firstColumn; column <= lastColumn; ++column) {
                 if (!HasAlpha(format, ReadPixel(m_pImage, column, row)))
                     continue;
+                if (!found) {
+                    boxLeft = boxRight = column;
+                    boxTop = boxBottom = row;
+                    found = true;
+                }
                 boxLeft = std::min(boxLeft, column);
                 boxRight = std::max(boxRight, column);
                 boxTop = std::min(boxTop, row);
                 boxBottom = std::max(boxBottom, row);
             }
         }
-    }
-    bool found = boxRight >= boxLeft;
-    if (!found) {
-        boxLeft = firstColumn;
-        boxTop = firstRow;
-        boxRight = firstColumn - 1;
-        boxBottom = firstRow - 1;
     }
     *left = boxLeft;
     *top = boxTop;

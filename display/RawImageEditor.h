@@ -25,8 +25,8 @@ public:
     // In: an inclusive range, clamped to the image. Out: the smallest inclusive box of the
     // pixels with alpha inside it; when there are none, right < left and the result is false.
     bool GetOpaqueBounds(int* left, int* top, int* right, int* bottom) const;
-    // A new record of that sub-rectangle; null unless it lies inside the image and is not
-    // empty, or for DXT formats.
+    // A new record of that sub-rectangle, same format; null when the rectangle is empty or
+    // leaves the image, and for formats without whole pixels (DXT, A16B16G16R16F).
     RawImage* CopyRect(int x, int y, int width, int height) const;
     // The copy of the opaque bounds within the inclusive range, null when there are none;
     // left and top receive the box's origin, right and bottom its last column and row.

@@ -83,6 +83,19 @@ bool ReadImage(RawImage** out, int maxSide, long long remaining, ReadExactly rea
     return true;
 }
 
+// What a seekable file holds behind the header that is about to be read.
+long long RemainingAfterHeader(FILE* file)
+{
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return kUnknownRemaining;
+    long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here)
+        return kUnknownRemaining;
+    long long remaining = static_cast<long long>(end) - here - kHeaderSize;
+    return remaining > 0 ? remaining : 0;
+}
+
 } // namespace
 
 bool WriteRawImage(const RawImage* image, FILE* file)
@@ -110,7 +123,7 @@ bool ReadRawImage(RawImage** out, FILE* file)
     *out = nullptr;
     if (!file)
         return false;
-    return ReadImage(out, kRawImageFileMaxSide, kUnknownRemaining, [file](void* buffer, int bytes) {
+    return ReadImage(out, kRawImageFileMaxSide, RemainingAfterHeader(file), [file](void* buffer, int bytes) {
         return std::fread(buffer, 1, bytes, file) == static_cast<size_t>(bytes);
     });
 }
