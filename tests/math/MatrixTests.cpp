@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <float.h>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -319,4 +320,24 @@ TEST(Matrix, PlainAndSseAgree)
         MatrixMultiply(&m, &sse, &product);
         ASSERT_TRUE(NearMatrix(identity, product, 1e-5f));
     }
+}
+
+TEST(Matrix, PlainResultsDoNotDependOnTheX87Precision)
+{
+    // A Direct3D device created without FPU_PRESERVE sets 24-bit precision; msvcrt starts
+    // with 53 or 64 bits. The plain multiply rounds every operation itself either way.
+    SKIP_WITHOUT_SSE();
+    Lcg random(77);
+    const unsigned saved = _controlfp(0, 0);
+    for (unsigned precision : {unsigned(_PC_24), unsigned(_PC_53), unsigned(_PC_64)}) {
+        _controlfp(precision, _MCW_PC);
+        for (int n = 0; n < 50; ++n) {
+            const Matrix4x4 a = random.NextMatrix(100), b = random.NextMatrix(0.01f);
+            Matrix4x4 plain, sse;
+            MatrixMultiply(&a, &b, &plain);
+            MatrixMultiplySse(&a, &b, &sse);
+            EXPECT_TRUE(BitEqual(plain, sse)) << "precision control " << precision;
+        }
+    }
+    _controlfp(saved, _MCW_PC);
 }
