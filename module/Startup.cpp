@@ -8,9 +8,39 @@
 #include "HashKey.h"
 #include "RenderLock.h"
 #include "VelumbraModule.h"
+#include "reflection/Registration.h"
 
 // 1-3: the display's texture pool, its table of supported formats, the wrapped text lines.
-// 4-28: property types and game enumerations entered in the host's registries.
+// 4-28: property types and game enumerations entered in the host's registries. The first item
+// of each enumeration draws its type id, so the ids follow this order (0x400 to 0x405);
+// eMotionCommand has no items and draws its id at its first use.
+namespace {
+RegisterDynamicPropertyType<void> g_RegisterVoid;
+RegisterDynamicPropertyType<bool> g_RegisterBool;
+RegisterDynamicPropertyType<char> g_RegisterChar;
+RegisterDynamicPropertyType<unsigned char> g_RegisterUnsignedChar;
+RegisterDynamicPropertyType<short> g_RegisterShort;
+RegisterDynamicPropertyType<unsigned short> g_RegisterUnsignedShort;
+RegisterDynamicPropertyType<int> g_RegisterInt;
+RegisterDynamicPropertyType<unsigned int> g_RegisterUnsignedInt;
+RegisterDynamicPropertyType<long long> g_RegisterLongLong;
+RegisterDynamicPropertyType<unsigned long long> g_RegisterUnsignedLongLong;
+RegisterDynamicPropertyType<float> g_RegisterFloat;
+RegisterDynamicPropertyType<double> g_RegisterDouble;
+RegisterDynamicPropertyType<Vector2> g_RegisterVector2;
+RegisterDynamicPropertyType<Vector3> g_RegisterVector3;
+RegisterDynamicPropertyType<Aabb> g_RegisterAabb;
+RegisterDynamicPropertyType<std::string> g_RegisterString;
+RegisterDynamicPropertyType<std::wstring> g_RegisterWString;
+RegisterDynamicPropertyType<DWORD> g_RegisterDword;
+RegisterEnum<ERenderOrderOption> g_RegisterRenderOrderOption;
+RegisterEnum<TerrainReaction> g_RegisterTerrainReaction;
+RegisterEnum<eEffectMotionAxis> g_RegisterEffectMotionAxis;
+RegisterEnum<eMotionModel> g_RegisterMotionModel;
+RegisterDynamicPropertyType<eMotionCommand> g_RegisterMotionCommand;
+RegisterEnum<ESkillDamageType> g_RegisterSkillDamageType;
+RegisterEnum<ESkillStatusAddOption> g_RegisterSkillStatusAddOption;
+} // namespace
 
 // 29: the class key.
 template <>
