@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "reflection/DynamicProperty.h"
 
@@ -18,6 +19,28 @@ template <class T>
 PropertyPtr<T> MakeProperty()
 {
     return PropertyPtr<T>(static_cast<DynamicProperty<T>*>(CreateDynamicProperty<T>()));
+}
+
+// Sets a property's value in the form SetValue receives it (host/Property.h).
+template <class T>
+bool Assign(IProperty& property, const T& value)
+{
+    if constexpr (std::is_class<T>::value)
+        return property.SetValue(nullptr, &value);
+    else if constexpr (std::is_floating_point<T>::value)
+        return property.SetValue(nullptr, static_cast<double>(value));
+    else if constexpr (sizeof(T) == 8)
+        return property.SetValue(nullptr, value);
+    else
+        return property.SetValue(nullptr, static_cast<int>(value));
+}
+
+template <class T>
+PropertyPtr<T> MakeProperty(const T& value)
+{
+    PropertyPtr<T> property = MakeProperty<T>();
+    Assign(*property, value);
+    return property;
 }
 
 // The node as TinyXML writes it, on one line.
