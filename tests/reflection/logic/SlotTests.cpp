@@ -1,0 +1,78 @@
+// The host calls properties, enumeration items, archives and reflected objects by slot
+// position: these tests pin every operation to its position in the table.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
+
+#include "host/Reflection.h"
+#include "reflection/Archive.h"
+#include "reflection/DynamicProperty.h"
+
+namespace {
+
+// g++ (Itanium C++ ABI) represents a pointer to a virtual member function as one plus the byte
+// offset of its entry in the table, followed by the this-adjustment.
+template <typename Member>
+int EntryOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(void*), "virtual member pointer layout");
+    uintptr_t raw[2];
+    std::memcpy(raw, &member, sizeof(raw));
+    if ((raw[0] & 1) == 0)
+        return -1;  // not a virtual operation
+    return static_cast<int>((raw[0] - 1) / sizeof(void*));
+}
+
+#define EXPECT_SLOT(cls, op, slot) EXPECT_EQ(slot, EntryOf(&cls::op)) << #op
+// A virtual destructor in slot 0 takes two entries in g++'s table (complete and deleting), so
+// every later slot n is entry n + 1.
+#define EXPECT_SLOT_AFTER_DESTRUCTOR(cls, op, slot) EXPECT_EQ(slot + 1, EntryOf(&cls::op)) << #op
+
+} // namespace
+
+TEST(ReflectionSlots, PropertyOperationsHaveTheirSlots)
+{
+    EXPECT_SLOT(IProperty, GetTypeId, 0);
+    EXPECT_SLOT(IProperty, GetTypeName, 1);
+    EXPECT_SLOT(IProperty, GetName, 2);
+    EXPECT_SLOT(IProperty, GetValueTypeName, 3);
+    EXPECT_SLOT(IProperty, GetValueSize, 4);
+    EXPECT_SLOT(IProperty, IsReadOnly, 5);
+    EXPECT_SLOT(IProperty, IsValid, 6);
+    EXPECT_SLOT(IProperty, GetValue, 7);
+    EXPECT_SLOT(IProperty, CopyValueFrom, 8);
+    EXPECT_SLOT(IProperty, SetValue, 9);
+    EXPECT_SLOT(IProperty, EmptyHook, 10);
+    EXPECT_SLOT(IProperty, GetIntA, 11);
+    EXPECT_SLOT(IProperty, SetIntA, 12);
+    EXPECT_SLOT(IProperty, GetIntB, 13);
+    EXPECT_SLOT(IProperty, SetIntB, 14);
+    EXPECT_SLOT(IDynamicProperty, Serialize, 15);
+    EXPECT_SLOT(DynamicProperty<void>, EmptyHook2, 16);
+    EXPECT_SLOT(DynamicProperty<Aabb>, Serialize, 15);
+}
+
+TEST(ReflectionSlots, EnumerationItemOperationsHaveTheirSlots)
+{
+    EXPECT_SLOT(IEnum, GetName, 0);
+    EXPECT_SLOT(IEnum, GetValue, 1);
+    EXPECT_SLOT(IEnum, GetOwner, 2);
+    EXPECT_SLOT(IEnum, EmptyHook, 3);
+    EXPECT_SLOT(IEnum, EmptyHook2, 4);
+}
+
+TEST(ReflectionSlots, ArchiveOperationsHaveTheirSlots)
+{
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, WriteObject, 1);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, ReadObject, 2);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, WriteTypeName, 3);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, ReadTypeName, 4);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, ReadStruct, 5);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, WriteStruct, 6);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, Load, 7);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, Save, 8);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, GetAuxValue, 9);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, IsLoading, 10);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(Archive, IsSaving, 11);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(BaseObject, Serialize, 1);
+}
