@@ -5,12 +5,26 @@
 #include <windows.h>
 #include <string>
 
+#include "../display/D3DTextureManager.h"
+#include "../display/DisplayD3D9.h"
 #include "HashKey.h"
 #include "RenderLock.h"
 #include "VelumbraModule.h"
 #include "reflection/Registration.h"
 
-// 1-3: the display's texture pool, its table of supported formats, the wrapped text lines.
+namespace {
+
+// 1: the display's texture pool.
+CD3DTextureManager g_TextureManager;
+
+} // namespace
+
+CD3DTextureManager& TextureManager() { return g_TextureManager; }
+
+// 2: the display's table of supported texture formats, every flag cleared.
+bool CDisplayD3D9::s_bFormatSupported[8] = {};
+
+// 3: the wrapped text lines.
 // 4-28: property types and game enumerations entered in the host's registries. The first item
 // of each enumeration draws its type id, so the ids follow this order (0x400 to 0x405);
 // eMotionCommand has no items and draws its id at its first use.

@@ -1,0 +1,84 @@
+#include "DisplayListenerList.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename List>
+typename List::iterator Find(List& list, IDisplayEventListener* listener)
+{
+    return std::find_if(list.begin(), list.end(),
+                        [listener](const auto& e) { return e.pListener == listener; });
+}
+
+} // namespace
+
+void DisplayListenerList::Add(IDisplayEventListener* listener)
+{
+    auto found = Find(m_Entries, listener);
+    if (found != m_Entries.end()) {
+        // Removed during this dispatch and added again: revived, never doubled.
+        found->bRemoved = false;
+        return;
+    }
+    if (m_bDispatching) {
+        if (Find(m_Pending, listener) == m_Pending.end())
+            m_Pending.push_back({listener, false});
+        return;
+    }
+    m_Entries.push_back({listener, false});
+}
+
+bool DisplayListenerList::Remove(IDisplayEventListener* listener)
+{
+    auto found = Find(m_Entries, listener);
+    if (found == m_Entries.end()) {
+        // Added and removed within one dispatch: it must not be merged and called later.
+        auto pending = Find(m_Pending, listener);
+        if (pending == m_Pending.end())
+            return false;
+        m_Pending.erase(pending);
+        return true;
+    }
+    if (m_bDispatching)
+        found->bRemoved = true;   // the walk in progress may stand on it
+    else
+        m_Entries.erase(found);
+    return true;
+}
+
+void DisplayListenerList::MergePending()
+{
+    m_Entries.splice(m_Entries.end(), m_Pending);
+}
+
+void DisplayListenerList::ForEach(Notification notification)
+{
+    MergePending();
+    // A notification that reaches the display again dispatches through the same walk rules.
+    bool outer = !m_bDispatching;
+    m_bDispatching = true;
+    for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+        if (it->bRemoved && outer) {
+            it = m_Entries.erase(it);
+            continue;
+        }
+        if (!it->bRemoved)
+            (it->pListener->*notification)();
+        ++it;
+    }
+    if (outer)
+        m_bDispatching = false;
+}
+
+int DisplayListenerList::Count() const
+{
+    int count = 0;
+    for (const auto& e : m_Entries)
+        if (!e.bRemoved)
+            ++count;
+    for (const auto& e : m_Pending)
+        if (!e.bRemoved)
+            ++count;
+    return count;
+}

@@ -1,0 +1,254 @@
+// Clip rectangle and stack, render-target switching, read-back and back-buffer capture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "display/D3DTextureManager.h"
+#include "tests/display/DisplayFixture.h"
+
+using displaytest::DisplayTest;
+
+namespace {
+
+D3DVIEWPORT9 DeviceViewport(IDirect3DDevice9* device)
+{
+    D3DVIEWPORT9 v = {};
+    device->GetViewport(&v);
+    return v;
+}
+
+::testing::AssertionResult ViewportIs(const D3DVIEWPORT9& v, DWORD x, DWORD y, DWORD w, DWORD h)
+{
+    if (v.X == x && v.Y == y && v.Width == w && v.Height == h)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "viewport (" << v.X << ", " << v.Y << ", " << v.Width << ", " << v.Height << ")";
+}
+
+ClipState ClipOf(CDisplayD3D9& display)
+{
+    ClipState s;
+    display.GetClipState(&s);
+    return s;
+}
+
+::testing::AssertionResult ClipIs(const ClipState& s, int x, int y, int w, int h, bool enabled)
+{
+    if (s.x == x && s.y == y && s.width == w && s.height == h && s.enabled == enabled)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "clip (" << s.x << ", " << s.y << ", " << s.width
+                                         << ", " << s.height << ", " << s.enabled << ")";
+}
+
+// Fills a rectangle of the current target without touching anything else.
+void FillOnTarget(IDirect3DDevice9* device, LONG x1, LONG y1, LONG x2, LONG y2, D3DCOLOR color)
+{
+    D3DRECT rect = {x1, y1, x2, y2};
+    ASSERT_EQ(S_OK, device->Clear(1, &rect, D3DCLEAR_TARGET, color, 1.0f, 0));
+}
+
+harness::CpuImage ReadTexture(IDirect3DDevice9* device, TextureHandle handle)
+{
+    harness::CpuImage image;
+    CD3DTexture* texture = TextureManager().GetTexture(handle);
+    EXPECT_NE(nullptr, texture);
+    if (texture) {
+        EXPECT_TRUE(harness::ReadBackSurface(device, texture->GetSurface(), &image));
+    }
+    return image;
+}
+
+} // namespace
+
+// --- clip -------------------------------------------------------------------------------------
+
+TEST_F(DisplayTest, SetClipWhileEnabledOnlyStoresTheRectangle)
+{
+    EXPECT_TRUE(display->IsClipEnabled());
+    display->SetClip(10, 20, 30, 40, true, 0, 1);
+    EXPECT_TRUE(ViewportIs(DeviceViewport(Device()), 0, 0, kWidth, kHeight));
+    EXPECT_TRUE(ClipIs(ClipOf(*display), 10, 20, 30, 40, true));
+
+    display->EnableClip(false);
+    EXPECT_TRUE(ViewportIs(DeviceViewport(Device()), 0, 0, kWidth, kHeight));
+    display->EnableClip(true);
+    EXPECT_TRUE(ViewportIs(DeviceViewport(Device()), 10, 20, 30, 40));
+    display->EnableClip(false);
+    EXPECT_TRUE(ViewportIs(DeviceViewport(Device()), 0, 0, kWidth, kHeight));
+    EXPECT_FALSE(display->IsClipEnabled());
+}
+
+TEST_F(DisplayTest, ClipRectRoundTripsItsDepthRange)
+{
+    display->SetClipRect(1, 2, 3, 4, 0, 1);
+    int x, y, w, h, minZ, maxZ;
+    display->GetClipRect(&x, &y, &w, &h, &minZ, &maxZ);
+    EXPECT_EQ(1, x);
+    EXPECT_EQ(2, y);
+    EXPECT_EQ(3, w);
+    EXPECT_EQ(4, h);
+    EXPECT_EQ(0, minZ);
+    EXPECT_EQ(1, maxZ);
+    EXPECT_EQ(0.0f, display->GetClipViewport().MinZ);
+    EXPECT_EQ(1.0f, display->GetClipViewport().MaxZ);
+}
+
+TEST_F(DisplayTest, PushClipIntersectNarrowsAndPopsRestore)
+{
+    const struct {
+        int x, y, w, h;
+        int ex, ey, ew, eh;
+    } cases[] = {
+        {50, 50, 100, 100, 50, 50, 50, 50},   // overlap
+        {100, 0, 50, 50, 0, 0, 0, 0},         // touching edge: nothing overlaps
+        {10, 10, 20, 20, 10, 10, 20, 20},     // inside: kept whole
+    };
+    for (const auto& c : cases) {
+        display->SetClip(c.x, c.y, c.w, c.h, false, 0, 1);
+        display->PushClip();
+        display->PushClipIntersect(0, 0, 100, 100, 0, 1);
+        EXPECT_TRUE(ClipIs(ClipOf(*display), c.ex, c.ey, c.ew, c.eh, true)) << c.x << "," << c.y;
+        display->PopClip();
+        EXPECT_TRUE(ClipIs(ClipOf(*display), c.x, c.y, c.w, c.h, false));
+        display->PopClip();
+        EXPECT_TRUE(ClipIs(ClipOf(*display), c.x, c.y, c.w, c.h, false));
+    }
+}
+
+TEST_F(DisplayTest, PopOnAnEmptyStackChangesNothing)
+{
+    display->SetClip(5, 6, 7, 8, true, 0, 1);
+    display->PopClip();
+    display->PopClip();
+    EXPECT_TRUE(ClipIs(ClipOf(*display), 5, 6, 7, 8, true));
+}
+
+// --- render targets ---------------------------------------------------------------------------
+
+TEST_F(DisplayTest, SwitchingTargetsClearsOncePerSwitch)
+{
+    TextureHandle target = display->CreateTexture(64, 64, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_NE(0, target);
+    ASSERT_EQ(S_OK, display->BeginScene());
+
+    display->m_dwClearColor = 0xFFFF0000;
+    EXPECT_EQ(target, display->SetRenderTarget(target));
+    EXPECT_EQ(target, display->GetRenderTarget());
+    FillOnTarget(Device(), 8, 8, 24, 24, 0xFF00FF00);
+    // A repeated switch to the same target clears nothing: the drawing survives.
+    display->m_dwClearColor = 0xFF0000FF;
+    EXPECT_EQ(target, display->SetRenderTarget(target));
+    harness::CpuImage texture = ReadTexture(Device(), target);
+    EXPECT_TRUE(harness::PixelNear(texture, 16, 16, 0xFF00FF00, 0));
+    EXPECT_TRUE(harness::PixelNear(texture, 40, 40, 0xFFFF0000, 0));
+
+    // Back to the back buffer: cleared with the colour of the moment, whole viewport.
+    EXPECT_EQ(0, display->SetRenderTarget(0));
+    EXPECT_TRUE(ViewportIs(DeviceViewport(Device()), 0, 0, kWidth, kHeight));
+    ASSERT_EQ(S_OK, display->EndScene(false));
+    harness::CpuImage back = BackBuffer();
+    EXPECT_TRUE(harness::PixelNear(back, 10, 10, 0xFF0000FF, 0, true));
+    EXPECT_TRUE(harness::PixelNear(back, kWidth - 10, kHeight - 10, 0xFF0000FF, 0, true));
+}
+
+TEST_F(DisplayTest, TextureTargetTakesTheWholeTextureAsViewport)
+{
+    TextureHandle target = display->CreateTexture(64, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->SetRenderTarget(target);
+    EXPECT_TRUE(ViewportIs(DeviceViewport(Device()), 0, 0, 64, 32));
+    display->SetRenderTarget(0);
+    display->EndScene(false);
+}
+
+TEST_F(DisplayTest, HandleThatNamesNothingClearsTheBoundTargetAndIsRecorded)
+{
+    TextureHandle target = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->m_dwClearColor = 0xFF00FF00;
+    display->SetRenderTarget(target);
+    display->m_dwClearColor = 0xFF000080;
+    EXPECT_EQ(777, display->SetRenderTarget(777));
+    EXPECT_EQ(777, display->GetRenderTarget());
+    harness::CpuImage texture = ReadTexture(Device(), target);
+    EXPECT_TRUE(harness::PixelNear(texture, 16, 16, 0xFF000080, 0));
+    display->SetRenderTarget(0);
+    display->EndScene(false);
+}
+
+// --- read-back --------------------------------------------------------------------------------
+
+TEST_F(DisplayTest, ReadBackCopiesTheTopLeftBlockOfASmallTarget)
+{
+    TextureHandle target = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->m_dwClearColor = 0xFF102030;
+    display->SetRenderTarget(target);
+    FillOnTarget(Device(), 0, 0, 8, 4, 0xFFFFFFFF);
+    display->SetRenderTarget(0);
+    display->EndScene(false);
+
+    std::vector<uint32_t> out(32 * 32, 0xCDCDCDCD);
+    ASSERT_EQ(S_OK, display->ReadBackRenderTarget(target, 0, 0, out.data(), 32));
+    EXPECT_EQ(0xFFFFFFFFu, out[0]);
+    EXPECT_EQ(0xFFFFFFFFu, out[3 * 32 + 7]);
+    EXPECT_EQ(0xFF102030u, out[3 * 32 + 8]);
+    EXPECT_EQ(0xFF102030u, out[4 * 32 + 0]);
+    EXPECT_EQ(0xFF102030u, out[31 * 32 + 31]);
+
+    std::vector<uint32_t> small(16 * 16, 0xCDCDCDCD);
+    ASSERT_EQ(S_OK, display->ReadBackRenderTarget(target, 5, 9, small.data(), 16));
+    EXPECT_EQ(0xFFFFFFFFu, small[3 * 16 + 7]);
+    EXPECT_EQ(0xFF102030u, small[15 * 16 + 15]);
+
+    // A larger block than the target: the rest stays zero.
+    std::vector<uint32_t> large(40 * 40, 0xCDCDCDCD);
+    ASSERT_EQ(S_OK, display->ReadBackRenderTarget(target, 0, 0, large.data(), 40));
+    EXPECT_EQ(0xFF102030u, large[31 * 40 + 31]);
+    EXPECT_EQ(0u, large[31 * 40 + 32]);
+    EXPECT_EQ(0u, large[39 * 40 + 39]);
+}
+
+TEST_F(DisplayTest, ReadBackFailuresAreReportedAndLeakNothing)
+{
+    TextureHandle big = display->CreateTexture(64, 64, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    TextureHandle small = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    std::vector<uint32_t> out(32 * 32, 0xCDCDCDCD);
+    for (int i = 0; i < 3; ++i)   // repeated failures must not pile up surface references
+        EXPECT_EQ(D3DERR_INVALIDCALL, display->ReadBackRenderTarget(big, 0, 0, out.data(), 32));
+    EXPECT_EQ(1, display->ReadBackRenderTarget(0, 0, 0, out.data(), 32));
+    EXPECT_EQ(1, display->ReadBackRenderTarget(4321, 0, 0, out.data(), 32));
+    EXPECT_EQ(S_OK, display->ReadBackRenderTarget(small, 0, 0, nullptr, 32));
+    EXPECT_EQ(E_INVALIDARG, display->ReadBackRenderTarget(small, 0, 0, out.data(), 0));
+    EXPECT_EQ(E_INVALIDARG, display->ReadBackRenderTarget(small, 0, 0, out.data(), -3));
+    EXPECT_EQ(E_INVALIDARG, display->ReadBackRenderTarget(small, 0, 0, out.data(), 1 << 20));
+    EXPECT_EQ(0xCDCDCDCDu, out[0]) << "refused calls write nothing";
+}
+
+TEST_F(DisplayTest, CaptureCopiesTheBackBuffer)
+{
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->Clear(0xFF0000FF, D3DCLEAR_TARGET);
+    FillOnTarget(Device(), 0, 0, kWidth / 2, kHeight, 0xFFFF0000);
+    display->EndScene(false);
+
+    uint32_t* pixels = nullptr;
+    ASSERT_TRUE(display->CaptureBackBuffer(&pixels));
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_TRUE(harness::ColorNear(pixels[10 * kWidth + 10], 0xFFFF0000, 0, true));
+    EXPECT_TRUE(harness::ColorNear(pixels[(kHeight - 10) * kWidth + kWidth - 10], 0xFF0000FF, 0,
+                                   true));
+    std::free(pixels);
+    EXPECT_FALSE(display->CaptureBackBuffer(nullptr));
+}
+
+TEST_F(DisplayTest, BoundsTrackingWithoutDrawsGivesTheEmptyBox)
+{
+    display->BeginBoundsTracking();
+    const BoundsRect* box = display->EndBoundsTracking();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(65535, box->left);
+    EXPECT_EQ(65535, box->top);
+    EXPECT_EQ(-65535, box->right);
+    EXPECT_EQ(-65535, box->bottom);
+}

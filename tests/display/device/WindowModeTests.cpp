@@ -1,0 +1,156 @@
+// Window modes, back-buffer resizing and the cursor operations.
+#include <gtest/gtest.h>
+
+#include "tests/display/DisplayFixture.h"
+
+using displaytest::DisplayTest;
+using displaytest::RecordingListener;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+SIZE ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+} // namespace
+
+TEST_F(DisplayTest, SetDisplayModeWithTheCurrentModeChangesNothing)
+{
+    std::vector<std::string> log;
+    RecordingListener listener(&log, "");
+    display->AddEventListener(&listener);
+    RECT before = {};
+    GetWindowRect(window->Handle(), &before);
+    EXPECT_EQ(1, display->SetDisplayMode(true, kWidth, kHeight));
+    const SIZE screen = ScreenSize();
+    EXPECT_EQ(0, display->SetDisplayMode(true, screen.cx + 1, 100));
+    EXPECT_EQ(0, display->SetDisplayMode(false, 100, screen.cy + 1));
+    EXPECT_EQ(0, display->SetDisplayMode(false, -1, 100));
+    RECT after = {};
+    GetWindowRect(window->Handle(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_TRUE(display->IsWindowed());
+    EXPECT_TRUE(log.empty());
+    display->RemoveEventListener(&listener);
+}
+
+TEST_F(DisplayTest, BorderlessModeCoversTheScreenAndFramedModeComesBack)
+{
+    std::vector<std::string> log;
+    RecordingListener listener(&log, "");
+    display->AddEventListener(&listener);
+    const SIZE screen = ScreenSize();
+    const LONG framedStyle = GetWindowLongW(window->Handle(), GWL_STYLE);
+    RECT framedRect = {};
+    GetWindowRect(window->Handle(), &framedRect);
+
+    EXPECT_EQ(0, display->SetDisplayMode(false, 320, 240));
+    EXPECT_FALSE(display->IsWindowed());
+    EXPECT_EQ(static_cast<LONG>(0x96000000), GetWindowLongW(window->Handle(), GWL_STYLE));
+    EXPECT_EQ(screen.cx, display->GetWidth());
+    EXPECT_EQ(screen.cy, display->GetHeight());
+    EXPECT_TRUE(display->GetPresentParams().Windowed) << "still a windowed device";
+    EXPECT_EQ(D3DPRESENT_INTERVAL_ONE, display->GetPresentParams().PresentationInterval);
+    EXPECT_TRUE(log.empty()) << "framed to borderless waits for the next resize";
+
+    // The back buffer follows the window at the next resize; the requested size stays.
+    EXPECT_EQ(S_OK, display->OnWindowResized());
+    EXPECT_EQ((Strings{"Lost", "Reset"}), log);
+    EXPECT_EQ(screen.cx, display->GetWidth());
+    int w = 0, h = 0;
+    display->GetRequestedSize(&w, &h);
+    EXPECT_EQ(320, w);
+    EXPECT_EQ(240, h);
+    EXPECT_EQ(320u, display->GetClipViewport().Width) << "the clip takes the requested size";
+    EXPECT_EQ(240u, display->GetClipViewport().Height);
+
+    // A second borderless request resizes at once.
+    log.clear();
+    EXPECT_EQ(0, display->SetDisplayMode(false, 400, 300));
+    EXPECT_EQ((Strings{"Lost", "Reset"}), log);
+
+    // Framed again: the style and place saved when framed mode was left.
+    EXPECT_EQ(0, display->SetDisplayMode(true, 200, 100));
+    EXPECT_TRUE(display->IsWindowed());
+    EXPECT_EQ(framedStyle | WS_VISIBLE, GetWindowLongW(window->Handle(), GWL_STYLE) | WS_VISIBLE);
+    RECT rect = {};
+    GetWindowRect(window->Handle(), &rect);
+    EXPECT_EQ(framedRect.left, rect.left);
+    EXPECT_EQ(framedRect.top, rect.top);
+    EXPECT_EQ(static_cast<UINT>(200), display->GetPresentParams().BackBufferWidth);
+    display->RemoveEventListener(&listener);
+}
+
+TEST_F(DisplayTest, FramedResizeTakesTheClientSizeAsRequestedSize)
+{
+    window->SetClientSize(300, 200);
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    int w = 0, h = 0;
+    display->GetRequestedSize(&w, &h);
+    EXPECT_EQ(300, w);
+    EXPECT_EQ(200, h);
+    EXPECT_EQ(300u, display->GetClipViewport().Width);
+    EXPECT_EQ(0u, display->GetClipViewport().X);
+    harness::CpuImage image = BackBuffer();
+    EXPECT_EQ(300, image.width);
+    EXPECT_EQ(200, image.height);
+}
+
+TEST_F(DisplayTest, EmptyClientAreaGivesAOnePixelBackBuffer)
+{
+    SetWindowLongW(window->Handle(), GWL_STYLE, WS_POPUP);
+    SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ASSERT_EQ(0, window->ClientSize().cx);
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    EXPECT_EQ(1, display->GetWidth());
+    EXPECT_EQ(1, display->GetHeight());
+    EXPECT_EQ(1u, display->GetPresentParams().BackBufferWidth);
+}
+
+TEST_F(DisplayTest, CursorPositionsAreClientCoordinates)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(window->Handle(), &origin);
+    if (!display->SetCursorClientPos(12, 34))
+        GTEST_SKIP() << "this desktop does not move the cursor";
+    POINT screen = {};
+    GetCursorPos(&screen);
+    EXPECT_EQ(origin.x + 12, screen.x);
+    EXPECT_EQ(origin.y + 34, screen.y);
+    POINT client = {};
+    display->GetCursorClientPos(&client);
+    EXPECT_EQ(12, client.x);
+    EXPECT_EQ(34, client.y);
+    display->GetCursorClientPos(nullptr);
+}
+
+TEST_F(DisplayTest, MouseMessagesPassUnchangedInFramedMode)
+{
+    LPARAM lParam = MAKELPARAM(10, 20);
+    EXPECT_EQ(0, display->TranslateMouseMessage(WM_MOUSEMOVE, 0, &lParam));
+    EXPECT_EQ(MAKELPARAM(10, 20), lParam);
+    int x = 5, y = 6;
+    display->TransformPoint(&x, &y);
+    EXPECT_EQ(5, x);
+    EXPECT_EQ(6, y);
+}
+
+TEST_F(DisplayTest, BorderlessTextureTargetTranslatesMouseMessages)
+{
+    TextureHandle target = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    display->SetDisplayMode(false, 320, 240);
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->SetRenderTarget(target);
+    LPARAM lParam = MAKELPARAM(10, -20);
+    EXPECT_EQ(1, display->TranslateMouseMessage(WM_LBUTTONDOWN, 0, &lParam));
+    EXPECT_EQ(MAKELPARAM(10, -20), lParam);
+    EXPECT_EQ(0, display->TranslateMouseMessage(WM_KEYDOWN, 0, &lParam));
+    EXPECT_EQ(1, display->TranslateMouseMessage(WM_MOUSELEAVE, 0, &lParam));
+    RECT clip = {10, 20, 50, 60};
+    display->ClipCursorRect(&clip);
+    EXPECT_EQ(10, clip.left) << "client and back-buffer coordinates agree";
+    EXPECT_EQ(60, clip.bottom);
+    ClipCursor(nullptr);
+    display->SetRenderTarget(0);
+    display->EndScene(false);
+}
