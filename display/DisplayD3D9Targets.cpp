@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BackBufferPixels.h"
 #include "D3DTextureManager.h"
 
 namespace {
@@ -35,12 +36,6 @@ constexpr int kMaxReadBackSide = 4096;
 D3DVIEWPORT9 WholeTarget(int width, int height)
 {
     return {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
-}
-
-uint32_t Expand565(uint16_t v)
-{
-    return 0xFF000000u | (static_cast<uint32_t>(v >> 11) << 19) |
-           (static_cast<uint32_t>((v >> 5) & 0x3F) << 10) | (static_cast<uint32_t>(v & 0x1F) << 3);
 }
 
 } // namespace
@@ -258,7 +253,7 @@ bool CDisplayD3D9::CaptureBackBuffer(uint32_t** out)
         } else {
             const auto* source = reinterpret_cast<const uint16_t*>(row);
             for (int x = 0; x < m_nWidth; ++x)
-                target[x] = Expand565(source[x]);
+                target[x] = ExpandR5G6B5(source[x]);
         }
     }
     backBuffer->UnlockRect();

@@ -1,6 +1,7 @@
-// Clip intersection and the texture pool's byte estimate.
+// Clip intersection, the texture pool's byte estimate and captured back-buffer pixels.
 #include <gtest/gtest.h>
 
+#include "display/BackBufferPixels.h"
 #include "display/ClipState.h"
 #include "display/D3DTexture.h"
 
@@ -69,4 +70,17 @@ TEST(TextureEstimate, BytesPerPixelByFormat)
     };
     for (const auto& c : cases)
         EXPECT_EQ(16 * 8 * c.perPixel, EstimateTextureBytes(16, 8, c.format)) << c.format;
+}
+
+TEST(BackBufferPixels, R5G6B5ExpandsByShiftingWithOpaqueAlpha)
+{
+    const struct {
+        uint16_t pixel;
+        uint32_t expected;
+    } cases[] = {
+        {0xF800, 0xFFF80000}, {0x07E0, 0xFF00FC00}, {0x001F, 0xFF0000F8},
+        {0xFFFF, 0xFFF8FCF8}, {0x0000, 0xFF000000}, {0x8410, 0xFF808080},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, ExpandR5G6B5(c.pixel)) << std::hex << c.pixel;
 }
