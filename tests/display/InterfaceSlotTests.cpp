@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "display/DisplayD3D9.h"
 #include "display/IDisplay.h"
 
 namespace {
@@ -124,6 +125,13 @@ TEST(DisplayInterface, EveryOperationHasItsSlot)
     EXPECT_SLOT(IDisplay, RemoveEventListener, 93);
     EXPECT_SLOT(IDisplay, CaptureBackBuffer, 94);
     EXPECT_SLOT(IDisplay, DrawTriangles, 95);
+}
+
+TEST(DisplayInterface, TheDisplayAppendsItsOwnSlotsAfterTheInterface)
+{
+    EXPECT_SLOT(CDisplayD3D9, DrawTriangles, 95);
+    EXPECT_SLOT(CDisplayD3D9, DrawTextOutlined, 96);
+    EXPECT_SLOT(CDisplayD3D9, DrawTextOutlinedW, 97);
 }
 
 TEST(DisplayInterface, ListenerSlots)
