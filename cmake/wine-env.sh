@@ -40,6 +40,10 @@ velumbra_start_wine() {
   # Bring up Wine's services now, detached from the caller's output: a service started by the
   # first test would inherit CTest's pipes and keep CTest waiting after the test ends.
   wineboot >/dev/null 2>&1 </dev/null || true
+  # Likewise the desktop process that the first window of a run would start.
+  if ! pgrep -f 'explorer.exe /desktop' >/dev/null 2>&1; then
+    setsid wine explorer.exe /desktop >/dev/null 2>&1 </dev/null &
+  fi
 }
 
 velumbra_stop_wine() {
