@@ -1,12 +1,47 @@
 #pragma once
-// The one object the host creates from this library.
-#include "IVelumbraModule.h"
-#include "../host/ObjectTemplates.h"
+// The one object the host creates from this library. It owns the display, the video player,
+// the post effects and shader paths of its registries and its three screen-size targets, and
+// drives one frame per RenderFrame.
+//
+// The implementation is split along its design:
+//   VelumbraModule.cpp        construction, Init, InitDisplay, Shutdown, accessors, registries
+//   VelumbraModuleQueue.cpp   the render queue
+//   VelumbraModuleFrame.cpp   the frame, its frame-rate bookkeeping and the device notifications
+//   VelumbraModuleChain.cpp   the active post-effect chain and its timed expiry
+//   VelumbraModuleScan.cpp    the folder scans that fill the registries
+//   VelumbraModuleDebug.cpp   the debug overlay and the recent sounds
+#include <windows.h>
 
-class CVelumbraModuleImpl : public TModule<CVelumbraModuleImpl, IVelumbraModule>, public IUpdator {
+#include <deque>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../effects/RenderTargetDesc.h"
+#include "../host/ObjectTemplates.h"
+#include "../display/IDisplayEventListener.h"
+#include "IVelumbraModule.h"
+#include "PerformanceCounter.h"
+
+class CDisplayD3D9;
+class IFileModule;
+
+// One effect of the active chain; the chain runs its effects in activation order.
+struct ActivePostEffect {
+    unsigned uDuration;      // 0: never expires; else in the scheduler's time units
+    unsigned uStartTime;     // the scheduler time seen at activation
+    IPostEffect* pEffect;    // owned by the registry
+};
+
+class CVelumbraModuleImpl : public TModule<CVelumbraModuleImpl, IVelumbraModule>,
+                            public IDisplayEventListener,
+                            public IUpdator {
 public:
     CVelumbraModuleImpl();
     ~CVelumbraModuleImpl() override;
+    CVelumbraModuleImpl(const CVelumbraModuleImpl&) = delete;
+    CVelumbraModuleImpl& operator=(const CVelumbraModuleImpl&) = delete;
 
     // IObject
     bool Init() override;
@@ -36,6 +71,83 @@ public:
     void DrawDebugInfo(int level) override;
     void AddRecentSound(const wchar_t* name) override;
 
+    // IDisplayEventListener
+    void OnDeviceReset() override;
+    void OnDeviceLost() override;
+    void OnDrawOverlay() override;
+    void OnEndScene() override;
+    void OnBeginOverlay() override;
+
     // IUpdator
     void Update(IUpdateContext* context) override;
+
+    // --- inside the module --------------------------------------------------------------------
+    // The frame rate is measured over this many RenderFrame calls.
+    static constexpr unsigned kFramesPerMeasurement = 30;
+
+    // The registry key of a file name: the hash of the lower-cased name (folders included, so a
+    // name with a folder finds nothing that the scans entered).
+    static unsigned RegistryKey(const wchar_t* name);
+    // Enter an object under its file name; the first one entered under a key keeps it, and a
+    // later one is deleted. The registry owns what it keeps. False when it was not kept.
+    bool RegisterPostEffect(const wchar_t* fileName, IPostEffect* effect);
+    bool RegisterShaderPath(const wchar_t* fileName, IShaderPath* path);
+
+    // Where the frame-rate bookkeeping reads the time; Init takes the frequency from it.
+    void SetPerformanceCounter(const PerformanceCounter& counter) { m_Counter = counter; }
+    float GetFrameRate() const { return m_fFps; }
+    const std::vector<ActivePostEffect>& GetActivePostEffects() const
+    {
+        return m_ActivePostEffects;
+    }
+    const std::deque<std::wstring>& GetRecentSounds() const { return m_RecentSounds; }
+
+private:
+    CDisplayD3D9* Display() const;
+    void DeleteVideoPlayer();
+    void DeleteDisplay();
+    void CreateTargets();
+    void ForgetTargets();
+    void UpdateFrameRate();
+    void RunPostEffects();
+    static void DeleteItems(std::list<IRenderItem*>& items);
+    IPostEffect* FindPostEffect(const wchar_t* name) const;
+    // Folder scans: each scans the current directory and its sub-folders; relativeFolder is the
+    // name by which files of the current directory are reached from the scan's root.
+    void LoadPostEffects(const wchar_t* relativeFolder);
+    void LoadShaderPaths(const wchar_t* relativeFolder);
+    // Runs scan with folder as the current directory when it can be entered; the current
+    // directory is restored afterwards in every case.
+    void ScanFolder(const wchar_t* folder, const wchar_t* relativeFolder,
+                    void (CVelumbraModuleImpl::*scan)(const wchar_t*));
+
+    IDisplay* m_pDisplay = nullptr;
+    IVideoPlayer* m_pVideoPlayer = nullptr;
+    void* m_pAuxObject = nullptr;
+    std::list<IRenderItem*> m_RenderQueue;
+    std::map<unsigned, IPostEffect*> m_PostEffects;
+    std::vector<ActivePostEffect> m_ActivePostEffects;
+    std::map<unsigned, IShaderPath*> m_ShaderPaths;
+    IFileModule* m_pFileModule = nullptr;
+    RenderTargetDesc m_SceneTarget;
+    RenderTargetDesc m_PingPongTargets[2];
+    RenderTargetDesc* m_pInputTarget = nullptr;
+    RenderTargetDesc* m_pOutputTarget = nullptr;
+    RenderTargetDesc* m_pFinalTarget = nullptr;
+    int m_nPingPong = 0;
+    unsigned m_uFrameCount = 1;
+    float m_fFps = 0.0f;
+    LONGLONG m_llLastCounter = 0;
+    unsigned m_uNow = 0;
+    LONGLONG m_llCounterFrequency = 0;
+    char m_szDebugText[256] = {};
+    std::deque<std::wstring> m_RecentSounds;
+
+    PerformanceCounter m_Counter;
+    // An item may make the display reset its device while RenderQueue draws it, and the reset
+    // empties the queue. The walk must not lose the item under its feet: a ClearQueue during a
+    // walk detaches the items into this list, the walk stops, and the items are deleted once
+    // the outermost walk is over.
+    int m_nQueueWalks = 0;
+    std::list<IRenderItem*> m_ItemsClearedDuringWalk;
 };

@@ -1,0 +1,281 @@
+// Creation, Init, InitDisplay and Shutdown of the module object, and its accessors.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+
+#include "effects/IShaderConstant.h"
+#include "host/Vfs.h"
+#include "tests/module/frame/FrameFixture.h"
+
+using namespace frametest;
+
+namespace {
+
+// A module object that has not been through Init.
+class FreshModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        harness::ClearSchedule();
+        harness::SetGameModule(43, nullptr);
+        module = new CVelumbraModuleImpl();
+    }
+    void TearDown() override
+    {
+        module->Shutdown();
+        delete module;
+        harness::SetGameModuleManagerAvailable(true);
+        harness::SetGameModule(43, nullptr);
+        harness::ClearSchedule();
+        CoUninitialize();
+    }
+
+    CVelumbraModuleImpl* module = nullptr;
+    FileServiceStandIn fileService;
+};
+
+std::wstring CurrentDirectory()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, buffer);
+    return buffer;
+}
+
+} // namespace
+
+TEST_F(FreshModuleTest, InitWithoutTheFileServiceFailsAndSchedulesNothing)
+{
+    set_vfs_on(true);
+    EXPECT_FALSE(module->Init());
+    EXPECT_TRUE(harness::ScheduledUpdators().empty());
+    EXPECT_TRUE(is_using_vfs()) << "the file-system switch was left changed";
+    // What Init made before it failed is there, and Shutdown releases it.
+    EXPECT_NE(nullptr, module->GetDisplay());
+    EXPECT_NE(nullptr, module->GetVideoPlayer());
+    module->Shutdown();
+    EXPECT_EQ(nullptr, module->GetDisplay());
+    EXPECT_EQ(nullptr, module->GetVideoPlayer());
+}
+
+TEST_F(FreshModuleTest, InitWithoutAGameModuleManagerFails)
+{
+    harness::SetGameModule(43, &fileService);
+    harness::SetGameModuleManagerAvailable(false);
+    EXPECT_FALSE(module->Init());
+    EXPECT_TRUE(harness::ScheduledUpdators().empty());
+}
+
+TEST_F(FreshModuleTest, InitSchedulesTheUpdatorUnderTheModuleKeyAndRestoresTheSwitch)
+{
+    harness::SetGameModule(43, &fileService);
+    for (bool vfsOn : {true, false}) {
+        SCOPED_TRACE(vfsOn ? "file system on" : "file system off");
+        harness::ClearSchedule();
+        set_vfs_on(vfsOn);
+        CVelumbraModuleImpl other;
+        ASSERT_TRUE(other.Init());
+        EXPECT_EQ(vfsOn, is_using_vfs());
+        auto scheduled = harness::ScheduledUpdators();
+        ASSERT_EQ(1u, scheduled.size());
+        EXPECT_EQ(static_cast<IUpdator*>(&other), scheduled[0].updator);
+        EXPECT_EQ(VELUMBRA_MODULE_KEY, scheduled[0].key);
+        other.Shutdown();
+    }
+    set_vfs_on(true);
+}
+
+TEST_F(FreshModuleTest, InitLeavesTheCurrentDirectoryWhereItWas)
+{
+    harness::SetGameModule(43, &fileService);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring root = std::wstring(temp) + L"velumbra_frame_paths";
+    CreateDirectoryW(root.c_str(), nullptr);
+    CreateDirectoryW((root + L"\\Effects").c_str(), nullptr);
+    harness::SetPaths(L"", root.c_str());
+    std::wstring before = CurrentDirectory();
+    EXPECT_TRUE(module->Init());
+    EXPECT_EQ(before, CurrentDirectory());
+    harness::SetPaths(L"", L"");
+    RemoveDirectoryW((root + L"\\Effects").c_str());
+    RemoveDirectoryW(root.c_str());
+}
+
+TEST_F(FreshModuleTest, AMissingEffectsFolderIsNoFailure)
+{
+    harness::SetGameModule(43, &fileService);
+    harness::SetPaths(L"", L"Z:\\no\\such\\folder");
+    std::wstring before = CurrentDirectory();
+    EXPECT_TRUE(module->Init());
+    EXPECT_EQ(before, CurrentDirectory());
+    EXPECT_EQ(nullptr, module->GetPostEffect(L"bloom.eff"));
+    harness::SetPaths(L"", L"");
+}
+
+TEST_F(FreshModuleTest, InitDisplayBeforeInitFails)
+{
+    harness::TestWindow window(64, 64);
+    EXPECT_FALSE(module->InitDisplay(window.Handle(), 64, 64, true));
+    EXPECT_EQ(nullptr, module->GetDisplay());
+    EXPECT_EQ(nullptr, module->GetAuxObject());
+}
+
+TEST_F(FreshModuleTest, IdentityOfTheModule)
+{
+    EXPECT_STREQ(L"VELUMBRA_MODULE", module->GetClassName());
+    EXPECT_EQ(39, module->GetModuleType());
+    EXPECT_EQ(7, module->SetId(7));
+    EXPECT_EQ(7, module->GetId());
+    EXPECT_TRUE(module->Lock());
+    EXPECT_TRUE(module->Unlock());
+}
+
+TEST_F(ModuleTest, InitDisplayRefusesSizesBelowOneAndAddsNoListener)
+{
+    harness::TestWindow window(64, 64);
+    const struct {
+        int width;
+        int height;
+    } cases[] = {{0, 64}, {64, 0}, {-64, 64}, {64, -1}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_FALSE(module->InitDisplay(window.Handle(), c.width, c.height, true));
+        EXPECT_EQ(nullptr, module->GetDisplay()->GetDevice());
+        EXPECT_FALSE(module->GetDisplay()->RemoveEventListener(module)) << "a listener was added";
+    }
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+}
+
+// The host says it made the device itself, but there is none: nothing can be drawn, so the
+// display is not bound and no target is made.
+TEST_F(ModuleTest, InitDisplayFailsWithoutADevice)
+{
+    harness::TestWindow window(64, 64);
+    EXPECT_FALSE(module->InitDisplay(window.Handle(), 64, 64, false));
+    EXPECT_FALSE(module->GetDisplay()->RemoveEventListener(module));
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+    EXPECT_EQ(0u, module->GetTextureMemory());
+}
+
+TEST_F(ModuleTest, AccessorsAfterInit)
+{
+    EXPECT_NE(nullptr, module->GetDisplay());
+    EXPECT_NE(nullptr, module->GetVideoPlayer());
+    EXPECT_EQ(nullptr, module->GetAuxObject());
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+    EXPECT_EQ(0xFF000000u, module->GetClearColor());
+    module->SetClearColor(0xFF123456);
+    EXPECT_EQ(0xFF123456u, module->GetClearColor());
+    EXPECT_EQ(0xFF123456u, static_cast<CDisplayD3D9*>(module->GetDisplay())->m_dwClearColor);
+}
+
+TEST_F(ModuleTest, CreateShaderConstantGivesANewEmptySetForTheCaller)
+{
+    IShaderConstant* first = module->CreateShaderConstant();
+    IShaderConstant* second = module->CreateShaderConstant();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    std::vector<ShaderConstantEntry> entries;
+    first->GetAll(entries);
+    EXPECT_TRUE(entries.empty());
+    const float value[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(first->Set(3, value));
+    EXPECT_FALSE(first->Equals(second));
+    first->Release();
+    second->Release();
+}
+
+TEST_F(ModuleTest, ShutdownDeletesQueuedItemsAndASecondShutdownDoesNothingMore)
+{
+    Submit("A");
+    Submit("B");
+    AddEffect(L"one.eff", "One", L"One");
+    module->Shutdown();
+    EXPECT_EQ((Log{"A:deleted", "B:deleted"}), log);
+    EXPECT_EQ((Log{"One:deleted"}), Sequence(effectCalls));
+    EXPECT_EQ(nullptr, module->GetDisplay());
+    EXPECT_EQ(nullptr, module->GetVideoPlayer());
+    EXPECT_EQ(nullptr, module->GetPostEffect(L"one.eff"));
+    module->Shutdown();
+    EXPECT_EQ(2u, log.size());
+    EXPECT_EQ(1u, effectCalls.size());
+}
+
+TEST_F(DeviceModuleTest, GetAuxObjectIsNullAtEveryStage)
+{
+    EXPECT_EQ(nullptr, module->GetAuxObject());
+    module->RenderFrame(true);
+    EXPECT_EQ(nullptr, module->GetAuxObject());
+    module->Shutdown();
+    EXPECT_EQ(nullptr, module->GetAuxObject());
+}
+
+// The host reaches the three parts of the object by their own pointers; each destroys it whole,
+// on the memory-object allocator.
+TEST(ModuleObject, BasesInOrderAndDeletionThroughAnyOfThem)
+{
+    const int liveBefore = harness::MemoryObjectsLive();
+    for (int part = 0; part < 3; ++part) {
+        SCOPED_TRACE(testing::Message() << "part " << part);
+        auto* module = new CVelumbraModuleImpl();
+        EXPECT_EQ(liveBefore + 1, harness::MemoryObjectsLive());
+        auto* whole = reinterpret_cast<char*>(module);
+        auto* asModule = reinterpret_cast<char*>(static_cast<IVelumbraModule*>(module));
+        auto* asListener = reinterpret_cast<char*>(static_cast<IDisplayEventListener*>(module));
+        auto* asUpdator = reinterpret_cast<char*>(static_cast<IUpdator*>(module));
+        EXPECT_EQ(whole, asModule);
+        EXPECT_LT(asModule, asListener);
+        EXPECT_LT(asListener, asUpdator);
+        if (part == 0)
+            delete static_cast<IObject*>(module);
+        else if (part == 1)
+            delete static_cast<Tav::MemoryObject*>(module);
+        else
+            delete static_cast<IUpdator*>(module);
+        EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
+    }
+}
+
+namespace {
+
+std::wstring ShaderFolderBesideTheExecutable()
+{
+    wchar_t executable[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, executable, MAX_PATH);
+    std::wstring folder(executable);
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    return folder + L"Shaders";
+}
+
+// A "Shaders" folder beside the executable, so that InitDisplay enters it.
+class ShaderFolderTest : public DeviceModuleTest {
+protected:
+    void SetUp() override
+    {
+        folder = ShaderFolderBesideTheExecutable();
+        made = CreateDirectoryW(folder.c_str(), nullptr) != FALSE;
+        before = CurrentDirectory();
+        DeviceModuleTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DeviceModuleTest::TearDown();
+        if (made)
+            RemoveDirectoryW(folder.c_str());
+    }
+
+    std::wstring folder;
+    std::wstring before;
+    bool made = false;
+};
+
+} // namespace
+
+TEST_F(ShaderFolderTest, InitDisplayLeavesTheCurrentDirectoryWhereItWas)
+{
+    EXPECT_EQ(before, CurrentDirectory());
+    EXPECT_EQ(nullptr, module->GetShaderPath(L"sprite.shp"));
+}
