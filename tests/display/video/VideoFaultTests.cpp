@@ -41,18 +41,18 @@ TEST_F(VideoFaultTest, AFailedRunGivesTheDisplayAndTheWindowBack)
     ASSERT_TRUE(InitAndOpenForwarded(kClipA));
     script.run = Answer::Fail;
     EXPECT_FALSE(player->Play());
-    EXPECT_FALSE(display.IsSuspended());
-    EXPECT_EQ("SR", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
     EXPECT_FALSE(IsWindowVisible(window.VideoWindow()));
     EXPECT_FALSE(player->IsPlaying());
 
     // The same graph plays once it runs.
     script.run = Answer::Forward;
     ASSERT_TRUE(player->Play());
-    EXPECT_TRUE(display.IsSuspended());
+    EXPECT_TRUE(display->IsSuspended());
     ASSERT_TRUE(PlayToEnd());
     EXPECT_TRUE(player->Stop());
-    EXPECT_EQ("SRSR", display.Calls());
+    EXPECT_TRUE(GameDrawsAFrame());
 }
 
 TEST_F(VideoFaultTest, CloseAfterAFailedStopResumesTheDisplayAndReleasesTheGraph)
@@ -63,20 +63,21 @@ TEST_F(VideoFaultTest, CloseAfterAFailedStopResumesTheDisplayAndReleasesTheGraph
 
     // A failed stop changes nothing: the video still plays over the suspended game.
     EXPECT_FALSE(player->Stop());
-    EXPECT_TRUE(display.IsSuspended());
+    EXPECT_TRUE(display->IsSuspended());
+    EXPECT_FALSE(GameDrawsAFrame());
     EXPECT_TRUE(IsWindowVisible(window.VideoWindow()));
     EXPECT_EQ(1, script.graphsAlive);
 
     EXPECT_TRUE(player->Close());
-    EXPECT_FALSE(display.IsSuspended());
-    EXPECT_EQ("SR", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
     EXPECT_EQ(0, script.graphsAlive);
     EXPECT_EQ(0u, script.realRefsLeftAtLastDestruction);
     EXPECT_EQ(nullptr, window.VideoWindow());
 
-    // Nothing is left to release or resume a second time.
+    // Nothing is left to release a second time.
     EXPECT_TRUE(player->Close());
-    EXPECT_EQ("SR", display.Calls());
+    EXPECT_EQ(0, script.graphsAlive);
 }
 
 TEST_F(VideoFaultTest, CloseReleasesEveryInterfaceOfTheGraph)
@@ -86,7 +87,7 @@ TEST_F(VideoFaultTest, CloseReleasesEveryInterfaceOfTheGraph)
     ASSERT_TRUE(player->Close());
     EXPECT_EQ(0, script.graphsAlive);
     EXPECT_EQ(0u, script.realRefsLeftAtLastDestruction);
-    EXPECT_FALSE(display.IsSuspended());
+    EXPECT_FALSE(display->IsSuspended());
 }
 
 TEST_F(VideoFaultTest, SFalseFromTheGraphIsSuccess)
@@ -96,12 +97,11 @@ TEST_F(VideoFaultTest, SFalseFromTheGraphIsSuccess)
     script.stop = Answer::ForwardAsSFalse;
     ASSERT_TRUE(InitAndOpenForwarded(kClipA));
     EXPECT_TRUE(player->Play());
-    EXPECT_TRUE(display.IsSuspended());
+    EXPECT_TRUE(display->IsSuspended());
     EXPECT_TRUE(IsWindowVisible(window.VideoWindow()));
     EXPECT_TRUE(player->Pause());
     EXPECT_TRUE(player->Stop());
-    EXPECT_FALSE(display.IsSuspended());
-    EXPECT_EQ("SR", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
 }
 
 TEST_F(VideoFaultTest, AGraphWithoutSeekingFailsInitAndKeepsWhatItGot)

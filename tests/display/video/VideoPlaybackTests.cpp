@@ -41,31 +41,34 @@ TEST_F(VideoPlayerTest, PlaysAClipToTheEndWithTheDisplaySuspended)
     EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
               GetWindowLongW(video, GWL_STYLE) & ~WS_VISIBLE);
     EXPECT_FALSE(IsWindowVisible(video));
-    EXPECT_FALSE(display.IsSuspended());
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
 
     ASSERT_TRUE(player->Play());
-    EXPECT_TRUE(display.IsSuspended());
+    EXPECT_TRUE(display->IsSuspended());
+    EXPECT_FALSE(GameDrawsAFrame());
     EXPECT_TRUE(player->IsPlaying());
     EXPECT_TRUE(IsWindowVisible(video));
     RECT videoRect;
     GetWindowRect(video, &videoRect);
     EXPECT_TRUE(SameRect(ClientRectOnScreen(window.Handle()), videoRect));
 
-    bool suspendedThroughout = false;
-    ASSERT_TRUE(PlayToEnd(&suspendedThroughout));
-    EXPECT_TRUE(suspendedThroughout);
+    int framesDrawn = -1;
+    ASSERT_TRUE(PlayToEnd(&framesDrawn));
+    EXPECT_EQ(0, framesDrawn);
     EXPECT_GE(window.NotificationsSeen(), 1);
     EXPECT_GE(player->GetPosition(), kClipADuration);
 
     ASSERT_TRUE(player->Stop());
-    EXPECT_FALSE(display.IsSuspended());
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
     EXPECT_FALSE(IsWindowVisible(video));
     EXPECT_FALSE(player->IsPlaying());
 
     EXPECT_TRUE(player->Close());
     EXPECT_EQ(nullptr, window.VideoWindow());
-    EXPECT_FALSE(display.IsSuspended());
-    EXPECT_EQ("SRR", display.Calls());  // Close stops once more, which resumes again
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
 }
 
 TEST_F(VideoPlayerTest, PlaysTheSecondFileAfterCloseAndInit)
@@ -78,15 +81,15 @@ TEST_F(VideoPlayerTest, PlaysTheSecondFileAfterCloseAndInit)
     ASSERT_TRUE(InitAndOpen(kClipB));
     EXPECT_EQ(kClipBDuration, player->GetDuration());
     ASSERT_TRUE(player->Play());
-    EXPECT_TRUE(display.IsSuspended());
-    bool suspendedThroughout = false;
-    ASSERT_TRUE(PlayToEnd(&suspendedThroughout));
-    EXPECT_TRUE(suspendedThroughout);
+    EXPECT_TRUE(display->IsSuspended());
+    int framesDrawn = -1;
+    ASSERT_TRUE(PlayToEnd(&framesDrawn));
+    EXPECT_EQ(0, framesDrawn);
     EXPECT_GE(player->GetPosition(), kClipBDuration);
     ASSERT_TRUE(player->Stop());
     EXPECT_TRUE(player->Close());
-    EXPECT_FALSE(display.IsSuspended());
-    EXPECT_EQ("SRRSRR", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
 }
 
 TEST_F(VideoPlayerTest, EndsAtTheStopPositionSetAfterASeek)
@@ -113,12 +116,12 @@ TEST_F(VideoPlayerTest, PauseKeepsTheDisplaySuspendedUntilStop)
     ASSERT_TRUE(player->Pause());
     EXPECT_TRUE(PumpUntil([&] { return player->IsPaused(); }));
     EXPECT_FALSE(player->IsPlaying());
-    EXPECT_TRUE(display.IsSuspended());
+    EXPECT_TRUE(display->IsSuspended());
 
     ASSERT_TRUE(player->Play());
     EXPECT_TRUE(player->IsPlaying());
     ASSERT_TRUE(player->Stop());
-    EXPECT_FALSE(display.IsSuspended());
+    EXPECT_FALSE(display->IsSuspended());
     EXPECT_FALSE(player->IsPaused());
 }
 
@@ -128,8 +131,8 @@ TEST_F(VideoPlayerTest, DeletingThePlayerWhilePlayingResumesTheDisplay)
     ASSERT_TRUE(player->Play());
     window.Attach(nullptr);
     player.reset();
-    EXPECT_FALSE(display.IsSuspended());
-    EXPECT_EQ("SR", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
+    EXPECT_TRUE(GameDrawsAFrame());
     EXPECT_EQ(nullptr, window.VideoWindow());
 }
 

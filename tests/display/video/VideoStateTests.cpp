@@ -39,16 +39,15 @@ TEST_F(VideoPlayerTest, BeforeInitEveryCallGivesItsDefault)
     EXPECT_EQ(nullptr, player->GetNotifyWindow());
     EXPECT_EQ(nullptr, player->GetOwnerWindow());
     ExpectNoGraphAnswers(*player, BesideExe(kClipA));
-    EXPECT_EQ("", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
 }
 
 TEST_F(VideoPlayerTest, AfterCloseEveryCallGivesItsDefaultAndInitWorksAgain)
 {
     ASSERT_TRUE(InitAndOpen(kClipA));
     ASSERT_TRUE(player->Close());
-    EXPECT_EQ("R", display.Calls());  // Close stops, and a stop gives the display back
     ExpectNoGraphAnswers(*player, BesideExe(kClipA));
-    EXPECT_EQ("R", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
     EXPECT_TRUE(InitAndOpen(kClipB));
     EXPECT_EQ(kClipBDuration, player->GetDuration());
 }
@@ -121,15 +120,17 @@ TEST_F(VideoPlayerTest, MissingAndCorruptFilesFailAndLeaveThePlayerUsable)
         EXPECT_FALSE(player->Open(BesideExe(file.name).c_str())) << file.name;
         EXPECT_EQ(nullptr, window.VideoWindow()) << file.name;
     }
-    EXPECT_EQ("", display.Calls());
+    EXPECT_FALSE(display->IsSuspended());
 
     // Nothing of the failed files stays in the graph: the good clip plays as if first.
     ASSERT_TRUE(player->Open(BesideExe(kClipA).c_str()));
     EXPECT_EQ(kClipADuration, player->GetDuration());
     ASSERT_TRUE(player->Play());
-    ASSERT_TRUE(PlayToEnd());
+    int framesDrawn = -1;
+    ASSERT_TRUE(PlayToEnd(&framesDrawn));
+    EXPECT_EQ(0, framesDrawn);
     EXPECT_TRUE(player->Stop());
-    EXPECT_EQ("SR", display.Calls());
+    EXPECT_TRUE(GameDrawsAFrame());
 }
 
 } // namespace videotest

@@ -75,10 +75,13 @@ GameWindow::~GameWindow()
     PumpFor(0);
 }
 
+// Never destroyed: Wine 8 ends the process with an X error (BadWindow in ReparentWindow) when
+// a top-level window that carried both a Direct3D device and a video window is destroyed, even
+// after both are gone. The process's end takes the window down instead.
 GameWindow& SharedGameWindow()
 {
-    static GameWindow window(true);
-    return window;
+    static GameWindow* const window = new GameWindow(true);
+    return *window;
 }
 
 LRESULT CALLBACK GameWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

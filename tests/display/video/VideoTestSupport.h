@@ -66,8 +66,8 @@ private:
     int m_notifications = 0;
 };
 
-// The one shown game window of the test process. Under Xvfb without a window manager, Wine
-// waits two seconds for every shown top-level window to be withdrawn, so the tests share it.
+// The one shown game window of the test process, shared by the tests: under Xvfb without a
+// window manager Wine waits two seconds for a shown top-level window to be withdrawn.
 GameWindow& SharedGameWindow();
 
 // Dispatches this thread's messages until done() holds or timeoutMs has passed; gives done().
