@@ -11,6 +11,7 @@
 #endif
 
 class CDisplayD3D9;
+struct SpriteVertex;
 
 // Estimated bytes of a texture: 4 a pixel for A8R8G8B8, DXT3 and DXT5, 8 for A16B16G16R16F,
 // 2 for every other format (DXT1 included). An estimate for statistics only.
@@ -60,6 +61,18 @@ public:
     int DecRef() { return --m_nRefCount; }
     int GetPool() const { return m_nPool; }
     bool IsRenderTarget() const { return m_bRenderTarget != 0; }
+
+    // The corners of an image quad in quad order (D3DTextureQuad.cpp). The coordinate forms
+    // write stage 0 and nothing at all for a texture without size; the position forms write
+    // x, y, z and the colour. A texel offset (null: none) is added before the division.
+    void SetQuadUV(SpriteVertex quad[4], const float* texelOffset) const;
+    void SetQuadUVRect(SpriteVertex quad[4], float left, float top, float right, float bottom,
+                       const float* texelOffset) const;
+    void SetQuadPosition(SpriteVertex quad[4], float x, float y, float originX, float originY,
+                         bool mirrorX, bool mirrorY, D3DCOLOR color) const;
+    void SetQuadPositionTransformed(SpriteVertex quad[4], float x, float y, float originX,
+                                    float originY, bool mirrorX, bool mirrorY, float radians,
+                                    float scaleX, float scaleY, D3DCOLOR color) const;
 
 private:
     IDirect3DTexture9* m_pTexture = nullptr;

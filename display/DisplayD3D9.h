@@ -8,7 +8,8 @@
 //   DisplayD3D9Targets.cpp  clip rectangle and stack, render targets, read-back, capture
 //   DisplayD3D9Textures.cpp the texture slots (thin forwards to the pool) and image slots
 //   DisplayD3D9Window.cpp   window modes, back-buffer resizing, cursor operations
-//   DisplayD3D9Drawing.cpp  drawing, text and swap-chain slots built with their subsystems
+//   DisplayD3D9Draw2D.cpp   the two-dimensional draws, their transform state, flush, filter
+//   DisplayD3D9Drawing.cpp  text and swap-chain slots built with their subsystems
 #include <windows.h>
 #include <d3d9.h>
 
@@ -167,6 +168,13 @@ public:
     bool IsDeviceLost() const { return m_bDeviceLost; }
     SpriteRender* GetSpriteRender() const { return m_pSpriteRender.get(); }
     void GetClipState(ClipState* out);
+    // The glyph quads of the bitmap fonts: quadCount quads of one texture, blend word 0, no
+    // program.
+    void QueueTexturedVertices(IDirect3DTexture9* texture, int quadCount,
+                               const SpriteVertex* vertices);
+    // The corner colours of the quad draws that take a colour array (none: opaque white),
+    // premultiplied for family 0x40 and turned into the grey weights for blend mode 3.
+    static void PrepareVertexColors(int count, D3DCOLOR* out, const D3DCOLOR* in, DWORD blend);
 
     // Colour of the clear made at every change of render target; the module reads and writes
     // it directly.
