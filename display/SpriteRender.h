@@ -113,7 +113,9 @@ private:
     bool PrepareDraw(const SpriteCommand& command, D3DVIEWPORT9* current);
     void ExecuteDraw(const SpriteCommand& command);
     void ReplayCommand(SpriteCommand& command, D3DVIEWPORT9* current);
-    void FinishCommand(SpriteCommand& command);
+    void BindShaders(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel);
+    void BindTextures(const SpriteCommand& command);
+    void UnbindTextures();
 
     // Blend application (SpriteBlend.cpp).
     bool CanDrawGrey() const;
@@ -136,6 +138,17 @@ private:
     ISpriteDisplay* m_pDisplay = nullptr;
     bool m_bShaderModel3 = false;
     std::unique_ptr<DisplaySpriteLink> m_pDisplayLink;   // m_pDisplay when given a CDisplayD3D9
+
+    // What the running replay bound on the device.
+    struct ReplayBindings {
+        static constexpr int kStages = 8;
+        bool shadersKnown = false;
+        IDirect3DVertexShader9* vertexShader = nullptr;
+        IDirect3DPixelShader9* pixelShader = nullptr;
+        IDirect3DTexture9* textures[kStages] = {};
+        int stages = 0;   // stages that may hold a texture
+    };
+    ReplayBindings m_Bound;
 
     // Replay bookkeeping: a host callback may flush, draw, start a batch or even make the
     // display release the buffers; the generation tells the replay that its queue is gone.

@@ -1,5 +1,8 @@
 // The flush: one discarding upload of every staged vertex, then the commands in order. Device
-// state changes only where a command needs another value than the one in force.
+// state changes only where a command needs another value than the one in force: the replay
+// keeps what it bound (programs, stage textures) and binds only what differs. Between
+// commands, and at the end, the device is as if every command had unbound its textures and
+// bound the built-in programs again.
 //
 // Host callbacks run inside the replay and may draw, flush, start a batch or make the display
 // release its buffers. Whatever they queue is appended (never joined into a command the replay
@@ -58,6 +61,7 @@ int SpriteRender::Flush()
     m_pDevice->SetStreamSource(0, m_pVertexBuffer, 0, kSpriteVertexStride);
     m_pDevice->SetIndices(m_pIndexBuffer);
 
+    m_Bound = ReplayBindings();
     D3DVIEWPORT9 current = {};
     std::vector<CommandRange> pending;
     pending.push_back({0, m_Queue.CommandCount()});
@@ -85,34 +89,82 @@ int SpriteRender::Flush()
         }
     }
 
+    // As after every command: no stage keeps a texture (a bound target could not be reset).
+    UnbindTextures();
+    BindShaders(m_pVertexShader, m_pPixelShaders[0]);
     m_Queue.Clear();
     m_Queue.SetAppendOnly(false);
     m_bReplaying = false;
     return 0;
 }
 
+void SpriteRender::BindShaders(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel)
+{
+    if (!m_Bound.shadersKnown || m_Bound.vertexShader != vertex)
+        m_pDevice->SetVertexShader(vertex);
+    if (!m_Bound.shadersKnown || m_Bound.pixelShader != pixel)
+        m_pDevice->SetPixelShader(pixel);
+    m_Bound.shadersKnown = true;
+    m_Bound.vertexShader = vertex;
+    m_Bound.pixelShader = pixel;
+}
+
+void SpriteRender::BindTextures(const SpriteCommand& command)
+{
+    const int stages = static_cast<int>(command.Textures.size());
+    for (int stage = 0; stage < stages; ++stage) {
+        IDirect3DTexture9* texture = command.Textures[static_cast<size_t>(stage)];
+        if (stage >= ReplayBindings::kStages || stage >= m_Bound.stages ||
+            m_Bound.textures[stage] != texture)
+            m_pDevice->SetTexture(static_cast<DWORD>(stage), texture);
+        if (stage < ReplayBindings::kStages)
+            m_Bound.textures[stage] = texture;
+    }
+    // Stages the command does not use hold nothing, as after every command.
+    for (int stage = stages; stage < m_Bound.stages; ++stage) {
+        if (stage >= ReplayBindings::kStages || m_Bound.textures[stage])
+            m_pDevice->SetTexture(static_cast<DWORD>(stage), nullptr);
+        if (stage < ReplayBindings::kStages)
+            m_Bound.textures[stage] = nullptr;
+    }
+    m_Bound.stages = stages;
+}
+
+void SpriteRender::UnbindTextures()
+{
+    for (int stage = 0; stage < m_Bound.stages; ++stage) {
+        if (stage >= ReplayBindings::kStages || m_Bound.textures[stage])
+            m_pDevice->SetTexture(static_cast<DWORD>(stage), nullptr);
+        if (stage < ReplayBindings::kStages)
+            m_Bound.textures[stage] = nullptr;
+    }
+    m_Bound.stages = 0;
+}
+
 void SpriteRender::ReplayCommand(SpriteCommand& command, D3DVIEWPORT9* current)
 {
-    m_pDevice->SetVertexShader(m_pVertexShader);
-    m_pDevice->SetPixelShader(m_pPixelShaders[0]);
-
-    switch (command.nType) {
-    case eSpriteLines:
-    case eSpriteTriangles:
-    case eSpriteQuads:
-    case eSpriteTriangleList:
+    if (SpriteCommand::IsDrawType(command.nType)) {
         if (PrepareDraw(command, current))
             ExecuteDraw(command);
-        FinishCommand(command);
-        break;
+        command.Release();
+        return;
+    }
+
+    // What is not a draw meets the device as after every draw: the built-in programs bound,
+    // no texture on any stage.
+    BindShaders(m_pVertexShader, m_pPixelShaders[0]);
+    UnbindTextures();
+    switch (command.nType) {
     case eSpriteCallback: {
         IDisplayCommand* callback = command.pCallback;
-        FinishCommand(command);
+        command.Release();
         // The callback may do anything to the device and to this queue: afterwards nothing of
-        // the command is touched, and the next clipped draw sets its viewport again.
+        // the command is touched, nothing bound is taken for known, and the next clipped draw
+        // sets its viewport again.
         *current = {};
         if (callback) {
             callback->Execute();
+            m_Bound = ReplayBindings();
             if (m_pDevice && m_pVertexBuffer) {
                 m_pDevice->SetFVF(kSpriteVertexFvf);
                 m_pDevice->SetStreamSource(0, m_pVertexBuffer, 0, kSpriteVertexStride);
@@ -122,20 +174,20 @@ void SpriteRender::ReplayCommand(SpriteCommand& command, D3DVIEWPORT9* current)
         break;
     }
     case eSpriteSetRenderTarget:
-        FinishCommand(command);
+        command.Release();
         // The device resets its viewport to the new target; the projection must follow it.
         *current = {};
         if (m_pDisplay)
             m_pDisplay->SetRenderTarget(command.nCount);
         break;
     case eSpriteClear:
-        FinishCommand(command);
+        command.Release();
         if (m_pDisplay)
             m_pDisplay->Clear(static_cast<D3DCOLOR>(command.nCount),
                               static_cast<DWORD>(command.nFirst));
         break;
     default:   // eSpriteNothing
-        FinishCommand(command);
+        command.Release();
         break;
     }
 }
@@ -147,27 +199,29 @@ bool SpriteRender::PrepareDraw(const SpriteCommand& command, D3DVIEWPORT9* curre
     if (command.dwBlend != s_dwReplayedBlend) {
         ApplyBlendMode(command.dwBlend);
         s_dwReplayedBlend = command.dwBlend;
+        m_Bound.shadersKnown = false;   // the blend application binds programs itself
     }
-    if (m_bShaderModel3) {
-        const uint32_t mode = m_dwAppliedMode < static_cast<uint32_t>(kPixelProgramCount)
-                                  ? m_dwAppliedMode
-                                  : 0;
-        m_pDevice->SetPixelShader(m_pPixelShaders[mode]);
-    }
+    // The built-in programs, the pixel program of the mode in force (0 for modes 10-15); a
+    // command's own program replaces them for this command only.
+    const uint32_t mode =
+        m_dwAppliedMode < static_cast<uint32_t>(kPixelProgramCount) ? m_dwAppliedMode : 0;
+    BindShaders(m_pVertexShader, m_pPixelShaders[m_bShaderModel3 ? mode : 0]);
 
     const ShaderEntry& vertex = command.VertexEntry;
-    if (vertex.Shader)
+    if (vertex.Shader) {
         vertex.Shader->Apply(vertex.Defines, vertex.Constants);
+        m_Bound.shadersKnown = false;
+    }
     const ShaderEntry& pixel = command.PixelEntry;
     if (pixel.Shader) {
         if (pixel.Defines)
             pixel.Defines->SetWellKnownValue(eWellKnownBlendMode,
                                              static_cast<int>(command.dwBlend & 0xF));
         pixel.Shader->Apply(pixel.Defines, pixel.Constants);
+        m_Bound.shadersKnown = false;
     }
 
-    for (size_t stage = 0; stage < command.Textures.size(); ++stage)
-        m_pDevice->SetTexture(static_cast<DWORD>(stage), command.Textures[stage]);
+    BindTextures(command);
 
     if (!IsViewportUsable(command.Viewport)) {
         *current = command.Viewport;
@@ -189,8 +243,8 @@ void SpriteRender::ExecuteDraw(const SpriteCommand& command)
     const UINT count = static_cast<UINT>(command.nCount);
     switch (command.nType) {
     case eSpriteLines:
-        m_pDevice->SetVertexShader(nullptr);
-        m_pDevice->SetPixelShader(nullptr);
+        // Lines are drawn by the fixed-function pipeline.
+        BindShaders(nullptr, nullptr);
         m_pDevice->DrawPrimitive(D3DPT_LINELIST, first, count);
         break;
     case eSpriteQuads:
@@ -202,11 +256,4 @@ void SpriteRender::ExecuteDraw(const SpriteCommand& command)
         break;
     }
     ++m_nDrawCalls;
-}
-
-void SpriteRender::FinishCommand(SpriteCommand& command)
-{
-    for (size_t stage = 0; stage < command.Textures.size(); ++stage)
-        m_pDevice->SetTexture(static_cast<DWORD>(stage), nullptr);
-    command.Release();
 }
