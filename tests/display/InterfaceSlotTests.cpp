@@ -1,31 +1,10 @@
 // The host and the game modules call the display and its listeners by slot position: these
 // tests pin every operation to its position in the table.
 #include <gtest/gtest.h>
-#include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 #include "display/DisplayD3D9.h"
 #include "display/IDisplay.h"
-
-namespace {
-
-// g++ (Itanium C++ ABI) represents a pointer to a virtual member function as one plus the byte
-// offset of its entry in the table, followed by the this-adjustment.
-template <typename Member>
-int SlotOf(Member member)
-{
-    static_assert(sizeof(Member) == 2 * sizeof(void*), "virtual member pointer layout");
-    uintptr_t raw[2];
-    std::memcpy(raw, &member, sizeof(raw));
-    if ((raw[0] & 1) == 0)
-        return -1;  // not a virtual operation
-    return static_cast<int>((raw[0] - 1) / sizeof(void*));
-}
-
-#define EXPECT_SLOT(cls, op, slot) EXPECT_EQ(slot, SlotOf(&cls::op)) << #op
-
-} // namespace
+#include "harness/support/SlotProbe.h"
 
 TEST(DisplayInterface, EveryOperationHasItsSlot)
 {

@@ -1,34 +1,11 @@
 // The host calls properties, enumeration items, archives and reflected objects by slot
 // position: these tests pin every operation to its position in the table.
 #include <gtest/gtest.h>
-#include <cstdint>
-#include <cstring>
 
 #include "host/Reflection.h"
 #include "reflection/Archive.h"
 #include "reflection/DynamicProperty.h"
-
-namespace {
-
-// g++ (Itanium C++ ABI) represents a pointer to a virtual member function as one plus the byte
-// offset of its entry in the table, followed by the this-adjustment.
-template <typename Member>
-int EntryOf(Member member)
-{
-    static_assert(sizeof(Member) == 2 * sizeof(void*), "virtual member pointer layout");
-    uintptr_t raw[2];
-    std::memcpy(raw, &member, sizeof(raw));
-    if ((raw[0] & 1) == 0)
-        return -1;  // not a virtual operation
-    return static_cast<int>((raw[0] - 1) / sizeof(void*));
-}
-
-#define EXPECT_SLOT(cls, op, slot) EXPECT_EQ(slot, EntryOf(&cls::op)) << #op
-// A virtual destructor in slot 0 takes two entries in g++'s table (complete and deleting), so
-// every later slot n is entry n + 1.
-#define EXPECT_SLOT_AFTER_DESTRUCTOR(cls, op, slot) EXPECT_EQ(slot + 1, EntryOf(&cls::op)) << #op
-
-} // namespace
+#include "harness/support/SlotProbe.h"
 
 TEST(ReflectionSlots, PropertyOperationsHaveTheirSlots)
 {
