@@ -1,14 +1,26 @@
-// The demo host: loads the module DLL as the real host does, checks its start-up registration,
-// creates the module object through the object factory, exercises it and unloads it.
+// The demo host: loads the module DLL as the real host does, creates the module object through
+// the object factory, binds it to a window, drives a few hundred frames of a scene drawn by
+// render items, saves a screenshot and checks that the picture holds what the scene drew.
 #include <windows.h>
-#include <cstdio>
-#include <cwchar>
+#include <d3dx9.h>
+#include <objbase.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <vector>
+
+#include "DemoScene.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/ModuleLibrary.h"
 #include "module/IVelumbraModule.h"
 
 namespace {
+
+constexpr unsigned kFrames = 300;
+constexpr unsigned kFrameMs = 16;
+constexpr int kTolerance = 3;
+const wchar_t kScreenshot[] = L"velumbra_demo.png";
 
 int Fail(const char* what)
 {
@@ -16,11 +28,145 @@ int Fail(const char* what)
     return 1;
 }
 
-} // namespace
+// Game module 43, the file service that the module requires; the demo reads no shader sources.
+class FileService : public IObject {
+public:
+    const wchar_t* GetClassName() override { return L"DEMO_FILE_SERVICE"; }
+    int GetId() override { return 0; }
+    int SetId(int id) override { return id; }
+    bool Init() override { return true; }
+    void Shutdown() override {}
+    int SetFlags(int flags) override { return flags; }
+    int GetFlags() override { return 0; }
+};
 
-int main()
+HWND CreateDemoWindow(int width, int height)
 {
-    harness::ModuleLibrary library;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelumbraDemo";
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    RegisterClassW(&wc);
+    RECT rect = {0, 0, width, height};
+    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND window = CreateWindowW(wc.lpszClassName, L"Velumbra demo", WS_OVERLAPPEDWINDOW, 0, 0,
+                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    if (window)
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    return window;
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+bool Near(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+        if (a - e > kTolerance || e - a > kTolerance)
+            return false;
+    }
+    return true;
+}
+
+// Every checked place of the captured back buffer; prints each one that differs.
+int CheckPicture(IDisplay* display)
+{
+    uint32_t* pixels = nullptr;
+    if (!display->CaptureBackBuffer(&pixels) || !pixels)
+        return Fail("the back buffer could not be captured");
+    const int width = display->GetWidth();
+    int wrong = 0;
+    const std::vector<demo::ExpectedPixel> expected = demo::DemoScene::ExpectedPixels();
+    for (const demo::ExpectedPixel& p : expected) {
+        uint32_t actual = pixels[p.y * width + p.x] & 0x00FFFFFF;
+        if (!Near(actual, p.color & 0x00FFFFFF)) {
+            std::printf("demo: wrong pixel at (%d, %d), %s: 0x%06X, expected 0x%06X\n", p.x, p.y,
+                        p.what, static_cast<unsigned>(actual),
+                        static_cast<unsigned>(p.color & 0x00FFFFFF));
+            ++wrong;
+        }
+    }
+    std::free(pixels);
+    std::printf("demo: %u checked pixels, %d wrong\n", static_cast<unsigned>(expected.size()),
+                wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+bool SaveScreenshot(IDisplay* display, wchar_t (&path)[MAX_PATH])
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DDevice9* device = display->GetDevice();
+    if (!device || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return false;
+    HRESULT hr = D3DXSaveSurfaceToFileW(kScreenshot, D3DXIFF_PNG, backBuffer, nullptr, nullptr);
+    backBuffer->Release();
+    if (FAILED(hr) || !GetFullPathNameW(kScreenshot, MAX_PATH, path, nullptr))
+        return false;
+    return true;
+}
+
+// What the module told the host about its frames: the profile period (twice its measured
+// frame rate plus one) and the "Total Render Time" section.
+void PrintFrameFigures(IVelumbraModule* module)
+{
+    unsigned period = harness::LastProfileUpdatePeriod();
+    std::printf("demo: %u frames; profile update period %u frames (the module measured about "
+                "%u frames a second)\n",
+                kFrames + 1, period, period > 0 ? (period - 1) / 2 : 0);
+    for (auto it = CGameContext::ProfileIterBegin(); it != CGameContext::ProfileIterEnd(); ++it)
+        if (it->first == "Total Render Time" && it->second.uCalls > 0)
+            std::printf("demo: \"Total Render Time\": %u sections, %.3f ms on average, "
+                        "%.3f ms at most\n",
+                        it->second.uCalls, it->second.dTotalMs / it->second.uCalls,
+                        it->second.dMaxMs);
+    std::printf("demo: texture memory %u bytes\n", module->GetTextureMemory());
+}
+
+int RunScene(IVelumbraModule* module, HWND window)
+{
+    if (!module->InitDisplay(window, demo::kWidth, demo::kHeight, true))
+        return Fail("InitDisplay found no device");
+    IDisplay* display = module->GetDisplay();
+    module->SetClearColor(demo::kClearColor);
+    demo::DemoScene scene;
+    if (!scene.Create(display)) {
+        scene.Release(display);
+        return Fail("the scene's textures could not be made");
+    }
+
+    for (unsigned frame = 0; frame < kFrames; ++frame) {
+        PumpMessages();
+        harness::Tick(frame * kFrameMs, kFrameMs);
+        scene.Submit(module, frame);
+        module->RenderFrame(true);
+    }
+    // The last frame stays in the back buffer until it is checked and saved.
+    scene.Submit(module, kFrames);
+    module->RenderFrame(false);
+
+    int result = CheckPicture(display);
+    wchar_t path[MAX_PATH] = {};
+    if (SaveScreenshot(display, path))
+        std::printf("demo: screenshot %ls\n", path);
+    else
+        result = Fail("the screenshot could not be saved");
+    display->Present();
+    PrintFrameFigures(module);
+    scene.Release(display);
+    return result;
+}
+
+int RunModule(harness::ModuleLibrary& library)
+{
     if (!library.Loaded())
         return Fail("velumbra.dll did not load");
     if (!harness::HasCreator(VELUMBRA_MODULE_KEY))
@@ -36,8 +182,41 @@ int main()
     auto* module = static_cast<IVelumbraModule*>(object);
     std::printf("demo: created %ls, module number %d\n", module->GetClassName(),
                 module->GetModuleType());
+
+    int result = 0;
+    HWND window = CreateDemoWindow(demo::kWidth, demo::kHeight);
+    if (!window)
+        result = Fail("no window");
+    else if (!module->Init())
+        result = Fail("Init failed");
+    else
+        result = RunScene(module, window);
+
+    module->Shutdown();
+    // The host stops its scheduler before it destroys what it scheduled.
+    harness::ClearSchedule();
     factory->DestroyObject(VELUMBRA_MODULE_KEY, object);
-    library.Unload();
-    std::printf("demo: ok\n");
-    return 0;
+    if (window)
+        DestroyWindow(window);
+    return result;
+}
+
+} // namespace
+
+int main()
+{
+    // The host initialises COM on its thread before it starts the module.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    FileService fileService;
+    harness::SetGameModule(43, &fileService);
+    int result;
+    {
+        harness::ModuleLibrary library;
+        result = RunModule(library);
+    }
+    harness::SetGameModule(43, nullptr);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    std::printf(result == 0 ? "demo: ok\n" : "demo: FAILED\n");
+    return result;
 }
