@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo host: it loads the module, renders a scene
-# and writes a screenshot.
+# Installs what is missing, builds, and runs the demo host: it loads the module, renders a few
+# hundred frames of a scene, writes a screenshot and exits 0 only when the picture is right.
 set -euo pipefail
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$SRC/build}
@@ -11,4 +11,8 @@ export VELUMBRA_BUILD=$BUILD_DIR
 trap velumbra_stop_wine EXIT
 velumbra_start_wine
 cd "$BUILD_DIR/bin"
-wine velumbra_demo.exe "$@"
+rm -f velumbra_demo.png
+rc=0
+wine velumbra_demo.exe "$@" || rc=$?
+[ -f velumbra_demo.png ] && echo "demo: screenshot file $BUILD_DIR/bin/velumbra_demo.png"
+exit $rc
