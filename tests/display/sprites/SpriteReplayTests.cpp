@@ -128,6 +128,32 @@ TEST_F(SpriteReplayTest, EveryTextureGoesToItsStage)
         bound->Release();
 }
 
+TEST_F(SpriteReplayTest, AStageTheCommandDoesNotUseHoldsNoTexture)
+{
+    // Two commands with the same program reading stage 1: the first binds two textures, the
+    // second one only; its stage 1 must not show the first command's texture.
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000});
+    IDirect3DTexture9* blue = MakeTexture(1, 1, {0xFF0000FF});
+    RecordingShader stageOne;
+    stageOne.device = device;
+    stageOne.pixelShader = Shader("ps_3_0 dcl_texcoord1 v0.xy dcl_2d s1 texld oC0, v0, s1");
+    ASSERT_NE(nullptr, stageOne.pixelShader);
+    FakeProgram program;
+    program.pixel.Shader = &stageOne;
+
+    Frame(0xFFFFFFFF, [&] {
+        SpriteVertex quad[4];
+        MakeQuad(quad, 0, 0, 32, kSize, 0xFFFFFFFF);
+        IDirect3DTexture9* both[2] = {red, blue};
+        batcher->DrawQuads(both, 2, 4, quad, 0x80, &program);
+        MakeQuad(quad, 32, 0, 32, kSize, 0xFFFFFFFF);
+        batcher->DrawQuads(&blue, 1, 4, quad, 0x81, &program);
+    });
+    ASSERT_EQ(2u, stageOne.calls.size());
+    EXPECT_TRUE(ColorNear(Pixel(16, 32), 0xFF0000FF));
+    EXPECT_NE(0xFF0000FFu, Pixel(48, 32) | 0xFF000000) << "stage 1 kept the earlier texture";
+}
+
 // --- callbacks ----------------------------------------------------------------------------------
 
 struct DrawingCallback final : IDisplayCommand {
@@ -296,6 +322,25 @@ TEST_F(SpriteReplayTest, QuadsPastSixteenBitIndicesAreDrawn)
         batcher->DrawQuads(&white, 1, static_cast<int>(vertices.size()), vertices.data(), 0x80,
                            nullptr);
     });
+    EXPECT_TRUE(ColorNear(Pixel(32, 32), 0xFF00FF00));
+}
+
+TEST_F(SpriteReplayTest, AFullCommandArrayFlushesInsteadOfOverflowing)
+{
+    struct Counter final : IDisplayCommand {
+        int executed = 0;
+        void Execute() override { ++executed; }
+    } counter;
+    Frame(0xFF000000, [&] {
+        for (int i = 0; i < SpriteQueue::kMaxCommands; ++i)
+            batcher->QueueCallback(&counter);
+        EXPECT_EQ(0, counter.executed);
+        Fill(0, 0, 64, 64, 0xFF00FF00);
+        EXPECT_EQ(SpriteQueue::kMaxCommands, counter.executed) << "the full array went first";
+        batcher->QueueCallback(&counter);
+        ASSERT_EQ(2, batcher->Queue().CommandCount());
+    });
+    EXPECT_EQ(SpriteQueue::kMaxCommands + 1, counter.executed);
     EXPECT_TRUE(ColorNear(Pixel(32, 32), 0xFF00FF00));
 }
 
