@@ -2,6 +2,8 @@
 // three kinds of archive, and reloading.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 
 #include "ArchiveTestTypes.h"
@@ -239,6 +241,17 @@ TEST_F(ArchiveTest, WriteStructNeedsANameAndACurrentNode)
     EXPECT_EQ(7, out);
 }
 
+TEST_F(ArchiveTest, WriteStructRefusesACountNoTextCouldHold)
+{
+    // The count is refused before a single source byte is read.
+    const unsigned char bytes[2] = {1, 2};
+    TiXmlElement root("root");
+    XmlArchive archive(&root, true);
+    archive.WriteStruct(bytes, 0x7FFFFFFF, "b");
+    archive.WriteStruct(bytes, 0xFFFFFFFF, "c");
+    EXPECT_EQ(nullptr, root.FirstChild());
+}
+
 TEST_F(ArchiveTest, ASavingArchiveThatWritesNothingLeavesTheDeclaration)
 {
     ScratchFile file("reflection_empty.xml");
@@ -268,6 +281,25 @@ TEST_F(ArchiveTest, EveryArchiveIsOfTheXmlKindAndEitherSavingOrLoading)
     EXPECT_STREQ("", overNode.GetFileName());
     EXPECT_EQ(nullptr, overNode.m_pDocument);
     EXPECT_STREQ("XMLSerialize.xml", byFlag.GetFileName());
+}
+
+TEST_F(ArchiveTest, TheAuxValueStartsAtZeroWhateverTheMemoryHeld)
+{
+    ScratchFile file("reflection_aux.xml");
+    TiXmlElement node("n");
+    const std::function<XmlArchive*(void*)> constructors[] = {
+        [&](void* at) { return new (at) XmlArchive(file.Name(), true, "UTF-8"); },
+        [&](void* at) { return new (at) XmlArchive(file.Name(), false, "UTF-8"); },
+        [&](void* at) { return new (at) XmlArchive(&node, true); },
+        [&](void* at) { return new (at) XmlArchive(false); },
+    };
+    for (auto& construct : constructors) {
+        alignas(XmlArchive) unsigned char storage[sizeof(XmlArchive)];
+        std::memset(storage, 0xCD, sizeof storage);
+        XmlArchive* archive = construct(storage);
+        EXPECT_EQ(0, archive->GetAuxValue());
+        archive->~XmlArchive();
+    }
 }
 
 TEST_F(ArchiveTest, TheDefaultFileHasNoDeclarationAndLoadsAtItsFirstElement)

@@ -274,6 +274,28 @@ TEST(XmlValues, EverySerializeWarnsOnceAndAnIdleArchiveGetsNothingElse)
     EXPECT_EQ("<root><v Type=\"int\">5</v></root>", Printed(&root));
 }
 
+TEST(XmlValues, SavingAnyTypePrintsNothingButTheWarningLine)
+{
+    // Every type has a text form, so no writer falls back to printing its type name.
+    TiXmlElement root("root");
+    XmlArchive saving(&root, true);
+    testing::internal::CaptureStdout();
+    MakeProperty(2.5)->Serialize(&saving, "d");
+    MakeProperty(-3LL)->Serialize(&saving, "ll");
+    MakeProperty(3ULL)->Serialize(&saving, "ull");
+    MakeProperty(Vector2(1, 2))->Serialize(&saving, "v2");
+    MakeProperty(static_cast<DWORD>(7))->Serialize(&saving, "dw");
+    std::fflush(stdout);
+    std::string expected;
+    for (int i = 0; i < 5; ++i)
+        expected += "Warning! Const Property Serialize!\n";
+    EXPECT_EQ(expected, testing::internal::GetCapturedStdout());
+    EXPECT_EQ("<root><d Type=\"double\">2.500000</d><ll Type=\"long long\">-3</ll>"
+              "<ull Type=\"unsigned long long\">3</ull>"
+              "<v2 Type=\"Vector2\">1.000000,2.000000</v2><dw Type=\"DWORD\">7</dw></root>",
+              Printed(&root));
+}
+
 TEST(XmlValues, TheRoutingOperatorsWriteAndReadThroughAnyArchiveReference)
 {
     TiXmlElement root("root");
