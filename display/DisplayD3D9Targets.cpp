@@ -231,8 +231,14 @@ bool CDisplayD3D9::CaptureBackBuffer(uint32_t** out)
         !backBuffer.Get())
         return false;
 
-    const D3DFORMAT format = m_PresentParams.BackBufferFormat;
-    const bool wide = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+    // The display's size runs ahead of the back buffer between a borderless switch and the
+    // next reset, and the lock does not refuse a rectangle past the surface: read only a
+    // surface that holds the whole array, in the format it really has.
+    D3DSURFACE_DESC desc = {};
+    if (FAILED(backBuffer->GetDesc(&desc)) || desc.Width < static_cast<UINT>(m_nWidth) ||
+        desc.Height < static_cast<UINT>(m_nHeight))
+        return false;
+    const bool wide = desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8;
     RECT rect = {0, 0, m_nWidth, m_nHeight};
     D3DLOCKED_RECT locked = {};
     // Locked first: a failed lock leaves nothing allocated.

@@ -242,6 +242,31 @@ TEST_F(DisplayTest, CaptureCopiesTheBackBuffer)
     EXPECT_FALSE(display->CaptureBackBuffer(nullptr));
 }
 
+TEST_F(DisplayTest, CaptureRefusesABackBufferSmallerThanTheDisplay)
+{
+    // A borderless switch takes the screen's size at once; the back buffer follows only at the
+    // next resize. A capture in between must not read the small surface as a large one.
+    ASSERT_EQ(0, display->SetDisplayMode(false, 320, 240));
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenWidth * screenHeight, kWidth * kHeight);
+    ASSERT_EQ(screenWidth, display->GetWidth());
+    uint32_t* pixels = nullptr;
+    EXPECT_FALSE(display->CaptureBackBuffer(&pixels));
+    EXPECT_EQ(nullptr, pixels) << "nothing handed out";
+
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    ASSERT_EQ(S_OK, display->BeginScene());
+    ASSERT_EQ(S_OK, display->Clear(0xFF00FF00, D3DCLEAR_TARGET));
+    display->EndScene(false);
+    ASSERT_TRUE(display->CaptureBackBuffer(&pixels));
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_TRUE(harness::ColorNear(pixels[static_cast<size_t>(screenHeight - 10) * screenWidth +
+                                          screenWidth - 10],
+                                   0xFF00FF00, 0, true));
+    std::free(pixels);
+}
+
 TEST_F(DisplayTest, BoundsTrackingWithoutDrawsGivesTheEmptyBox)
 {
     display->BeginBoundsTracking();
