@@ -284,6 +284,16 @@ TEST_F(DisplayTest, CreationWithoutSizeReleasesThePreviousDevice)
     EXPECT_EQ(E_INVALIDARG, display->CreateWindowed(window->Handle(), 100, -1));
 }
 
+TEST_F(DisplayTest, SizesReadAsTheirLowSixteenBitsUnsigned)
+{
+    // The sizes are stored before the device is made, so they hold whatever was asked.
+    display->CreateWindowed(window->Handle(), 0x10000 + 40000, 8);
+    if (display->GetDevice())
+        WrapDevice();
+    EXPECT_EQ(40000, display->GetWidth()) << "low 16 bits, not a negative short";
+    EXPECT_EQ(8, display->GetHeight());
+}
+
 TEST_F(DisplayTest, DestroyedDisplayRefusesDeviceWork)
 {
     ASSERT_EQ(S_OK, display->Destroy());

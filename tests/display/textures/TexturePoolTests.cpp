@@ -98,11 +98,16 @@ TEST_F(DisplayTest, ReleaseAllQueuesOnlyLiveHandles)
 
 TEST_F(DisplayTest, ReferencesKeepTheTextureUntilTheLastRelease)
 {
-    TextureHandle h = display->CreateTexture(8, 8, PIXEL_FORMAT_A8R8G8B8, false, 1);
+    ImagePtr image = PatternImage(8, 8, PIXEL_FORMAT_A8R8G8B8);
+    TextureHandle h = display->CreateTextureFromImage(image.get());
     ASSERT_NE(0, h);
     EXPECT_TRUE(display->AddRefTexture(h));
     EXPECT_EQ(1, display->ReleaseTexture(h));
     EXPECT_EQ(8, display->GetTextureWidth(h)) << "still there with one reference";
+    ImagePtr back(CreateRawImage(8, 8, PIXEL_FORMAT_A8R8G8B8));
+    RawImage* raw = back.get();
+    ASSERT_TRUE(display->ReadTexture(h, &raw)) << "the texture itself is intact";
+    EXPECT_EQ(0, std::memcmp(image->pixels, back->pixels, RawImagePixelBytes(image.get())));
     EXPECT_EQ(0, display->ReleaseTexture(h));
     EXPECT_EQ(0, display->GetTextureWidth(h));
     EXPECT_EQ(0, display->ReleaseTexture(h));
@@ -261,6 +266,17 @@ TEST_F(DisplayTest, ConvertImageReportsTheRealResult)
     EXPECT_TRUE(padded);
     EXPECT_EQ(8, out->width);
     EXPECT_EQ(PIXEL_FORMAT_A4R4G4B4, out->format);
+    FreeRawImage(&out);
+
+    // Sizes that are already multiples of four are copied all the same, and say so.
+    ImagePtr aligned = PatternImage(8, 8, PIXEL_FORMAT_A8R8G8B8);
+    padded = false;
+    ASSERT_TRUE(display->ConvertImage(aligned.get(), &out, PIXEL_FORMAT_A8R8G8B8, &padded));
+    ASSERT_NE(nullptr, out);
+    EXPECT_TRUE(padded);
+    EXPECT_EQ(8, out->width);
+    EXPECT_EQ(8, out->height);
+    EXPECT_EQ(0, std::memcmp(aligned->pixels, out->pixels, RawImagePixelBytes(aligned.get())));
     FreeRawImage(&out);
 
     // 8-bit images have no Direct3D format: the conversion fails and nothing is handed back.
