@@ -25,6 +25,14 @@ constexpr TextureHandle kNoTexture = 9999;
 
 class DisplayDrawTest : public displaytest::DisplayTest {
 protected:
+    void TearDown() override
+    {
+        displaytest::DisplayTest::TearDown();
+        // A box from the display (an assembler error) would block a headless run; the watcher
+        // closed it, and it fails the test.
+        EXPECT_TRUE(boxes.Seen().empty()) << "a message box appeared";
+    }
+
     TextureHandle MakeTexture(int width, int height,
                               const std::function<D3DCOLOR(int, int)>& pixel)
     {
@@ -69,6 +77,8 @@ protected:
         display->EndScene(false);
         return BackBuffer();
     }
+
+    harness::MessageBoxWatcher boxes;
 };
 
 void ExpectCorners(const SpriteVertex* v, const float (&xy)[8], float tolerance = 1e-3f)
@@ -538,6 +548,18 @@ TEST_F(DisplayDrawTest, DrawingIntoATextureTargetAndBack)
     EXPECT_TRUE(harness::ColorNear(pixels[16 * 32 + 4], kGreen));
     EXPECT_TRUE(harness::ColorNear(pixels[16 * 32 + 28], kBlue));
     display->ReleaseTexture(target);
+}
+
+TEST_F(DisplayDrawTest, AnImageReleasedBeforeTheFlushIsStillDrawn)
+{
+    const TextureHandle image = Solid(32, 32, kGreen);
+    harness::CpuImage drawn = Frame([&] {
+        display->DrawImage(10, 10, image, 0x71, kWhite);
+        EXPECT_EQ(0, display->ReleaseTexture(image)) << "the pool lets it go";
+        EXPECT_EQ(nullptr, TextureManager().GetTexture(image));
+    });
+    EXPECT_TRUE(harness::PixelNear(drawn, 26, 26, kGreen));
+    EXPECT_TRUE(harness::PixelNear(drawn, 60, 26, kBlack));
 }
 
 TEST_F(DisplayDrawTest, AdditiveDrawingStaysAdditiveAfterAReset)

@@ -213,6 +213,97 @@ TEST_F(SpriteBlendTest, TheFamilyOfTheWordIsReportedInForce)
     EXPECT_EQ(0x8Cu, batcher->ApplyBlendMode(0x8C));
 }
 
+// --- render flags and depth bits ----------------------------------------------------------------
+
+DWORD RenderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state)
+{
+    DWORD value = 0xDEADBEEF;
+    device->GetRenderState(state, &value);
+    return value;
+}
+
+TEST_F(SpriteBlendTest, EachStencilFlagSetsItsOperationsAndClearingThemRestores)
+{
+    struct Case {
+        uint32_t bit;
+        DWORD func, pass, zfail, fail;
+    } cases[] = {
+        {0x02, D3DCMP_NEVER, D3DSTENCILOP_INCR, D3DSTENCILOP_INCR, D3DSTENCILOP_INCR},
+        {0x04, D3DCMP_NOTEQUAL, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO},
+        {0x08, D3DCMP_NEVER, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO},
+        {0x20, D3DCMP_NEVER, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO, D3DSTENCILOP_INCR},
+        {0x40, D3DCMP_EQUAL, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP, D3DSTENCILOP_KEEP},
+        {0x80, D3DCMP_NEVER, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO, D3DSTENCILOP_ZERO},
+    };
+    display.depthStencil = true;
+    for (const Case& test : cases) {
+        SCOPED_TRACE("render flag " + Hex(test.bit));
+        device->SetRenderState(D3DRS_STENCILREF, 7);
+        device->SetRenderState(D3DRS_STENCILMASK, 0);
+        device->SetRenderState(D3DRS_STENCILWRITEMASK, 0);
+        batcher->ApplyRenderFlags(test.bit);
+        EXPECT_EQ(static_cast<DWORD>(TRUE), RenderState(device, D3DRS_STENCILENABLE));
+        EXPECT_EQ(0u, RenderState(device, D3DRS_STENCILREF));
+        EXPECT_EQ(0xFFFFFFFFu, RenderState(device, D3DRS_STENCILMASK));
+        EXPECT_EQ(0xFFFFFFFFu, RenderState(device, D3DRS_STENCILWRITEMASK));
+        EXPECT_EQ(test.func, RenderState(device, D3DRS_STENCILFUNC));
+        EXPECT_EQ(test.pass, RenderState(device, D3DRS_STENCILPASS));
+        EXPECT_EQ(test.zfail, RenderState(device, D3DRS_STENCILZFAIL));
+        EXPECT_EQ(test.fail, RenderState(device, D3DRS_STENCILFAIL));
+
+        device->SetRenderState(D3DRS_STENCILREF, 7);
+        batcher->ApplyRenderFlags(0);
+        EXPECT_EQ(static_cast<DWORD>(FALSE), RenderState(device, D3DRS_STENCILENABLE));
+        EXPECT_EQ(0u, RenderState(device, D3DRS_STENCILREF));
+        EXPECT_EQ(static_cast<DWORD>(D3DCMP_ALWAYS), RenderState(device, D3DRS_STENCILFUNC));
+        EXPECT_EQ(static_cast<DWORD>(D3DSTENCILOP_KEEP), RenderState(device, D3DRS_STENCILPASS));
+    }
+}
+
+TEST_F(SpriteBlendTest, WithoutADepthStencilBufferOnlyTheStencilSwitchMoves)
+{
+    display.depthStencil = false;
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_GREATER);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
+    batcher->ApplyRenderFlags(0x04);
+    EXPECT_EQ(static_cast<DWORD>(TRUE), RenderState(device, D3DRS_STENCILENABLE));
+    EXPECT_EQ(static_cast<DWORD>(D3DCMP_GREATER), RenderState(device, D3DRS_STENCILFUNC));
+    batcher->ApplyRenderFlags(0x04);   // already in force: nothing is set again
+    device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    batcher->ApplyRenderFlags(0x04);
+    EXPECT_EQ(static_cast<DWORD>(FALSE), RenderState(device, D3DRS_STENCILENABLE));
+    batcher->ApplyRenderFlags(0);
+    EXPECT_EQ(static_cast<DWORD>(FALSE), RenderState(device, D3DRS_STENCILENABLE));
+    EXPECT_EQ(static_cast<DWORD>(D3DSTENCILOP_DECR), RenderState(device, D3DRS_STENCILPASS));
+}
+
+TEST_F(SpriteBlendTest, GreyAndInverseFlagsChangeTheWordInForce)
+{
+    // The same word applies again once the render flags differ from those it last saw.
+    EXPECT_EQ(0x81u, batcher->ApplyBlendMode(0x81));
+    batcher->ApplyRenderFlags(0x01);
+    EXPECT_EQ(0x83u, batcher->ApplyBlendMode(0x81)) << "flag 0x01 draws grey";
+    batcher->ApplyRenderFlags(0x10);
+    EXPECT_EQ(0x61u, batcher->ApplyBlendMode(0x81)) << "flag 0x10 takes family 0x60";
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVDESTCOLOR), RenderState(device, D3DRS_SRCBLEND));
+    batcher->ApplyRenderFlags(0);
+    EXPECT_EQ(0x81u, batcher->ApplyBlendMode(0x81));
+}
+
+TEST_F(SpriteBlendTest, DepthBitsTurnDepthTestingOnAndOff)
+{
+    batcher->ApplyBlendMode(0x100080);
+    EXPECT_EQ(static_cast<DWORD>(D3DZB_TRUE), RenderState(device, D3DRS_ZENABLE));
+    EXPECT_EQ(static_cast<DWORD>(D3DCMP_LESSEQUAL), RenderState(device, D3DRS_ZFUNC));
+    EXPECT_EQ(static_cast<DWORD>(TRUE), RenderState(device, D3DRS_ZWRITEENABLE));
+    batcher->ApplyBlendMode(0x100081);   // same depth bits: left as they are
+    EXPECT_EQ(static_cast<DWORD>(D3DZB_TRUE), RenderState(device, D3DRS_ZENABLE));
+    batcher->ApplyBlendMode(0x200081);   // any other value is off
+    EXPECT_EQ(static_cast<DWORD>(D3DZB_FALSE), RenderState(device, D3DRS_ZENABLE));
+    EXPECT_EQ(static_cast<DWORD>(D3DCMP_ALWAYS), RenderState(device, D3DRS_ZFUNC));
+    EXPECT_EQ(static_cast<DWORD>(FALSE), RenderState(device, D3DRS_ZWRITEENABLE));
+}
+
 // --- devices without pixel shader 3.0 -----------------------------------------------------------
 
 void NoShaderModel3(D3DCAPS9* caps)
@@ -224,6 +315,12 @@ void NoShaderModel3NoGrey(D3DCAPS9* caps)
 {
     caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
     caps->TextureOpCaps &= ~D3DTEXOPCAPS_DOTPRODUCT3;
+}
+
+void NoShaderModel3LowAnisotropy(D3DCAPS9* caps)
+{
+    caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
+    caps->MaxAnisotropy = 2;
 }
 
 class SpriteStageTest : public SpriteBlendTest {
@@ -278,6 +375,19 @@ TEST_F(SpriteStageNoGreyTest, GreyDrawsAsModeZeroWithoutTheDotProduct)
     IDirect3DTexture9* texture = MakeTexture(4, 4, {kTexture});
     const D3DCOLOR expected = ToColor(StageResult(0, ToRgba(kTexture), ToRgba(kColor)));
     EXPECT_TRUE(ColorNear(DrawOnce(texture, kColor, 0x83), expected));
+}
+
+class SpriteStageLowAnisotropyTest : public SpriteBlendTest {
+protected:
+    SpriteRender::CapsFilter CapsFilter() const override { return NoShaderModel3LowAnisotropy; }
+};
+
+TEST_F(SpriteStageLowAnisotropyTest, GreyDrawsAsModeZeroBelowAnisotropyThree)
+{
+    IDirect3DTexture9* texture = MakeTexture(4, 4, {kTexture});
+    const D3DCOLOR expected = ToColor(StageResult(0, ToRgba(kTexture), ToRgba(kColor)));
+    EXPECT_TRUE(ColorNear(DrawOnce(texture, kColor, 0x83), expected));
+    EXPECT_EQ(0x90u, batcher->ApplyBlendMode(0x93)) << "mode 3 became mode 0";
 }
 
 TEST_F(SpriteStageTest, FamiliesBlendTheSameOnTheStages)

@@ -212,3 +212,29 @@ TEST(ShaderDefinesLayoutTest, IndexMinusOneAndOtherStrayIndicesAreHarmless)
     EXPECT_EQ(2, defines.GetValue(0));
     EXPECT_EQ(2u, defines.GetKey());
 }
+
+TEST(ShaderDefinesWellKnownTest, BlendModeIsSetOnlyWhereTheSetHasIt)
+{
+    // Without BLENDMODE no define takes the value, not even the first one.
+    CShaderDefines other;
+    other.Add(L"LIGHTS", 0, 15);
+    other.Add(L"blendmode", 0, 15);   // names are compared exactly
+    other.Layout();
+    other.SetWellKnownValue(eWellKnownBlendMode, 9);
+    EXPECT_EQ(0, other.GetValue(0));
+    EXPECT_EQ(0, other.GetValue(1));
+    EXPECT_EQ(0u, other.GetKey());
+    other.SetWellKnownValue(-1, 9);
+    other.SetWellKnownValue(eWellKnownDefineCount, 9);
+    EXPECT_EQ(0u, other.GetKey());
+
+    // With it, the value lands in BLENDMODE's own bits wherever it lies.
+    CShaderDefines defines;
+    defines.Add(L"LIGHTS", 0, 3);
+    defines.Add(L"BLENDMODE", 0, 15);
+    defines.Layout();
+    defines.SetWellKnownValue(eWellKnownBlendMode, 9);
+    EXPECT_EQ(0, defines.GetValue(0));
+    EXPECT_EQ(9, defines.GetValue(1));
+    EXPECT_EQ(9u << 2, defines.GetKey());
+}
