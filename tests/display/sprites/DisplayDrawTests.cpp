@@ -550,6 +550,41 @@ TEST_F(DisplayDrawTest, DrawingIntoATextureTargetAndBack)
     display->ReleaseTexture(target);
 }
 
+TEST_F(DisplayDrawTest, QueuedCommandsRunInOrderAtAFlush)
+{
+    const TextureHandle image = Solid(8, 8, kRed);
+    display->DrawImage(0, 0, image, 0, kWhite);
+    display->QueueCommand(nullptr);   // ignored: the next image still joins
+    display->DrawImage(8, 0, image, 0, kWhite);
+    ASSERT_EQ(1, Queue().CommandCount());
+    EXPECT_EQ(2, Queue().Command(0).nCount);
+    Drop();
+
+    struct FillLeft final : IDisplayCommand {
+        CDisplayD3D9* display = nullptr;
+        int executed = 0;
+        void Execute() override
+        {
+            ++executed;
+            display->FillRect(0, 0, kWidth / 2, kHeight, kBlue);
+        }
+    } fillLeft;
+    fillLeft.display = display.get();
+    harness::CpuImage drawn = Frame([&] {
+        display->FillRect(0, 0, kWidth, kHeight, kGreen);
+        display->QueueCommand(&fillLeft);
+        EXPECT_EQ(0, fillLeft.executed) << "queued, not run";
+        display->Flush();
+        EXPECT_EQ(1, fillLeft.executed);
+        EXPECT_EQ(0, Queue().CommandCount());
+        display->FillRect(kWidth - 32, 0, 32, kHeight, kRed);
+    });
+    EXPECT_EQ(1, fillLeft.executed);
+    EXPECT_TRUE(harness::PixelNear(drawn, 40, 96, kBlue)) << "the callback drew after the green";
+    EXPECT_TRUE(harness::PixelNear(drawn, 180, 96, kGreen));
+    EXPECT_TRUE(harness::PixelNear(drawn, kWidth - 16, 96, kRed));
+}
+
 TEST_F(DisplayDrawTest, AnImageReleasedBeforeTheFlushIsStillDrawn)
 {
     const TextureHandle image = Solid(32, 32, kGreen);
