@@ -2,6 +2,7 @@
 // module's targets and their life across a device reset.
 #include <gtest/gtest.h>
 
+#include "harness/support/ForwardingDevice.h"
 #include "tests/module/frame/FrameFixture.h"
 
 using namespace frametest;
@@ -176,6 +177,8 @@ TEST_F(DeviceModuleTest, AResizeResetGivesNewTargetsAndAnEmptyQueue)
     RecordingEffect* effect = AddEffect(L"e.eff", "E", L"E");
     ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
     module->RenderFrame(true);
+    RenderTargetDesc* firstOutput = effect->GetOutputTarget();
+    ASSERT_NE(nullptr, firstOutput);
     TextureHandle oldScene = module->GetSceneRenderTarget();
     ASSERT_NE(0, oldScene);
     effectCalls.clear();
@@ -209,4 +212,78 @@ TEST_F(DeviceModuleTest, AResizeResetGivesNewTargetsAndAnEmptyQueue)
     EXPECT_NE(scene, outputs[0].texture);
     EXPECT_EQ(320, display->GetTextureWidth(outputs[0].texture));
     EXPECT_EQ(outputs[0].target, effect->GetOutputTarget());
+    // Without the reset this frame would have written the other target.
+    EXPECT_EQ(firstOutput, outputs[0].target);
+}
+
+namespace {
+
+// The module's display on a device whose Present, TestCooperativeLevel and Reset answers the
+// test chooses, for a device that is really lost.
+class LostDeviceModuleTest : public DeviceModuleTest {
+protected:
+    void SetUp() override
+    {
+        DeviceModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        wrapper = std::make_unique<harness::ForwardingDevice>(CDisplayD3D9::s_pDevice);
+        CDisplayD3D9::s_pDevice = wrapper.get();
+    }
+
+    std::unique_ptr<harness::ForwardingDevice> wrapper;
+};
+
+} // namespace
+
+// A reset that fails leaves the module without targets; queued items go with the loss, items
+// wait while the device stays lost, and the reset that succeeds brings the targets back.
+TEST_F(LostDeviceModuleTest, AFailedRecoveryLeavesNoTargetsUntilTheReset)
+{
+    AddEffect(L"e.eff", "E", L"E");
+    ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
+    wrapper->QueuePresentResult(D3DERR_DEVICELOST);
+    module->RenderFrame(true);
+    ASSERT_TRUE(static_cast<CDisplayD3D9*>(display)->IsDeviceLost());
+    log.clear();
+    effectCalls.clear();
+
+    Submit("A");
+    wrapper->QueueCooperativeLevel(D3DERR_DEVICENOTRESET);
+    wrapper->QueueResetResult(D3DERR_DEVICELOST);
+    module->RenderFrame(true);
+    EXPECT_EQ((Log{"A:deleted"}), log) << "the loss empties the queue undrawn";
+    ASSERT_EQ((Log{"E:ReleaseTargets"}), Sequence(effectCalls));
+    EXPECT_EQ(0, effectCalls[0].value) << "the effect keeps its copies";
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+    EXPECT_EQ(0u, module->GetTextureMemory());
+
+    log.clear();
+    effectCalls.clear();
+    Submit("B");
+    wrapper->QueueCooperativeLevel(D3DERR_DEVICELOST);
+    module->RenderFrame(true);
+    EXPECT_TRUE(log.empty()) << "the item waits while the device stays lost";
+    EXPECT_TRUE(effectCalls.empty());
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+
+    wrapper->QueueCooperativeLevel(D3DERR_DEVICENOTRESET);
+    module->SetClearColor(0xFF00FF00);
+    module->RenderFrame(false);
+    EXPECT_EQ((Log{"B:deleted"}), log) << "the reset empties the queue undrawn";
+    auto restored = CallsOf(effectCalls, "E", "CreateTargets");
+    ASSERT_EQ(1u, restored.size());
+    EXPECT_EQ(1, restored[0].value);
+    TextureHandle scene = module->GetSceneRenderTarget();
+    ASSERT_NE(0, scene);
+    EXPECT_EQ(3u * kWidth * kHeight * 4u, module->GetTextureMemory());
+    auto inputs = CallsOf(effectCalls, "E", "SetInputTarget");
+    ASSERT_EQ(1u, inputs.size());
+    EXPECT_EQ(scene, inputs[0].texture);
+
+    module->DeactivateAllPostEffects();
+    module->RenderFrame(false);
+    harness::CpuImage image = CaptureBackBuffer();
+    ASSERT_FALSE(image.Empty());
+    EXPECT_TRUE(harness::PixelNear(image, kWidth / 2, kHeight / 2, 0xFF00FF00, 2, true));
 }

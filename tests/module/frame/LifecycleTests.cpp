@@ -4,7 +4,9 @@
 #include <cwchar>
 #include <string>
 
+#include "display/IVideoPlayer.h"
 #include "effects/IShaderConstant.h"
+#include "effects/IShaderPath.h"
 #include "host/Vfs.h"
 #include "tests/module/frame/FrameFixture.h"
 
@@ -157,6 +159,13 @@ TEST_F(ModuleTest, InitDisplayFailsWithoutADevice)
     EXPECT_FALSE(module->GetDisplay()->RemoveEventListener(module));
     EXPECT_EQ(0, module->GetSceneRenderTarget());
     EXPECT_EQ(0u, module->GetTextureMemory());
+
+    // Asked to make the device, but it cannot be made (no window to make it on).
+    EXPECT_FALSE(module->InitDisplay(nullptr, 64, 64, true));
+    EXPECT_EQ(nullptr, module->GetDisplay()->GetDevice());
+    EXPECT_FALSE(module->GetDisplay()->RemoveEventListener(module));
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+    EXPECT_EQ(nullptr, module->GetVideoPlayer()->GetNotifyWindow()) << "the player was bound";
 }
 
 TEST_F(ModuleTest, AccessorsAfterInit)
@@ -202,6 +211,73 @@ TEST_F(ModuleTest, ShutdownDeletesQueuedItemsAndASecondShutdownDoesNothingMore)
     module->Shutdown();
     EXPECT_EQ(2u, log.size());
     EXPECT_EQ(1u, effectCalls.size());
+}
+
+// The player's notifications and its video window both go to the game window.
+TEST_F(DeviceModuleTest, InitDisplayBindsTheVideoPlayerToTheWindow)
+{
+    IVideoPlayer* player = module->GetVideoPlayer();
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ(window->Handle(), player->GetNotifyWindow());
+    EXPECT_EQ(window->Handle(), player->GetOwnerWindow());
+    EXPECT_EQ(-1, player->GetDuration()) << "no file is opened yet";
+}
+
+namespace {
+
+// Note, when they are deleted, which of the module's own objects still exist.
+std::string Survivors(CVelumbraModuleImpl* module)
+{
+    std::string out;
+    out += module->GetVideoPlayer() ? " player" : "";
+    out += module->GetDisplay() ? " display" : "";
+    return out.empty() ? " nothing" : out;
+}
+
+class WitnessShaderPath : public IShaderPath {
+public:
+    WitnessShaderPath(Log* log, CVelumbraModuleImpl* module) : m_log(log), m_module(module) {}
+    ~WitnessShaderPath() override { m_log->push_back("path deleted; left:" + Survivors(m_module)); }
+    bool IsValid() override { return true; }
+    ShaderEntry* GetVertexEntry() override { return nullptr; }
+    ShaderEntry* GetPixelEntry() override { return nullptr; }
+    bool Equals(IShaderPath* other) override { return other == this; }
+
+private:
+    Log* m_log;
+    CVelumbraModuleImpl* m_module;
+};
+
+class WitnessEffect : public RecordingEffect {
+public:
+    WitnessEffect(std::vector<EffectCall>* calls, Log* log, CVelumbraModuleImpl* module)
+        : RecordingEffect(calls, "E", L"E"), m_log(log), m_module(module)
+    {
+    }
+    ~WitnessEffect() override { m_log->push_back("effect deleted; left:" + Survivors(m_module)); }
+
+private:
+    Log* m_log;
+    CVelumbraModuleImpl* m_module;
+};
+
+} // namespace
+
+// Items first, then the chain and the effects while the player and the display still exist,
+// then the player, the display (with the targets and the device), and the shader paths last.
+TEST_F(DeviceModuleTest, ShutdownReleasesInItsOrder)
+{
+    Submit("A");
+    ASSERT_TRUE(module->RegisterPostEffect(L"e.eff", new WitnessEffect(&effectCalls, &log, module)));
+    ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
+    ASSERT_TRUE(module->RegisterShaderPath(L"p.shp", new WitnessShaderPath(&log, module)));
+    effectCalls.clear();
+
+    module->Shutdown();
+    EXPECT_EQ((Log{"A:deleted", "effect deleted; left: player display",
+                   "path deleted; left: nothing"}),
+              log);
+    EXPECT_EQ((Log{"E:deleted"}), Sequence(effectCalls)) << "the chain releases no targets";
 }
 
 TEST_F(DeviceModuleTest, GetAuxObjectIsNullAtEveryStage)
