@@ -88,11 +88,177 @@ private:
     GraphScript* m_script;
 };
 
+// The video-window face of the graph, for a full-screen mode that Wine's window lacks; it
+// shares the graph's identity and reference count.
+class VideoWindowFace final : public IVideoWindow {
+public:
+    VideoWindowFace(ForwardingGraph* owner, GraphScript* script) : m_owner(owner), m_script(script)
+    {
+    }
+    ~VideoWindowFace() { Detach(); }
+    // Takes over a reference of the real graph's video window.
+    void Attach(IVideoWindow* real) { m_real = real; }
+    void Detach()
+    {
+        if (m_real)
+            m_real->Release();
+        m_real = nullptr;
+    }
+    bool Attached() const { return m_real != nullptr; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
+    {
+        return m_real->GetTypeInfoCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override
+    {
+        return m_real->GetTypeInfo(index, locale, info);
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override
+    {
+        return m_real->GetIDsOfNames(iid, names, count, locale, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argError) override
+    {
+        return m_real->Invoke(id, iid, locale, flags, params, result, exception, argError);
+    }
+
+    // --- scripted -----------------------------------------------------------------------------
+    HRESULT STDMETHODCALLTYPE get_FullScreenMode(long* mode) override
+    {
+        if (!mode)
+            return E_POINTER;
+        *mode = m_script->fullScreenMode;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_FullScreenMode(long mode) override
+    {
+        Note("FullScreenMode", mode);
+        m_script->fullScreenMode = mode;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_MessageDrain(OAHWND drain) override
+    {
+        Note("MessageDrain", static_cast<long>(drain));
+        return m_real->put_MessageDrain(drain);
+    }
+    HRESULT STDMETHODCALLTYPE SetWindowForeground(long focus) override
+    {
+        Note("SetWindowForeground", focus);
+        return m_real->SetWindowForeground(focus);
+    }
+
+    // --- forwarded as they are ----------------------------------------------------------------
+    HRESULT STDMETHODCALLTYPE put_Caption(BSTR a) override { return m_real->put_Caption(a); }
+    HRESULT STDMETHODCALLTYPE get_Caption(BSTR* a) override { return m_real->get_Caption(a); }
+    HRESULT STDMETHODCALLTYPE put_WindowStyle(long a) override
+    {
+        return m_real->put_WindowStyle(a);
+    }
+    HRESULT STDMETHODCALLTYPE get_WindowStyle(long* a) override
+    {
+        return m_real->get_WindowStyle(a);
+    }
+    HRESULT STDMETHODCALLTYPE put_WindowStyleEx(long a) override
+    {
+        return m_real->put_WindowStyleEx(a);
+    }
+    HRESULT STDMETHODCALLTYPE get_WindowStyleEx(long* a) override
+    {
+        return m_real->get_WindowStyleEx(a);
+    }
+    HRESULT STDMETHODCALLTYPE put_AutoShow(long a) override { return m_real->put_AutoShow(a); }
+    HRESULT STDMETHODCALLTYPE get_AutoShow(long* a) override { return m_real->get_AutoShow(a); }
+    HRESULT STDMETHODCALLTYPE put_WindowState(long a) override
+    {
+        return m_real->put_WindowState(a);
+    }
+    HRESULT STDMETHODCALLTYPE get_WindowState(long* a) override
+    {
+        return m_real->get_WindowState(a);
+    }
+    HRESULT STDMETHODCALLTYPE put_BackgroundPalette(long a) override
+    {
+        return m_real->put_BackgroundPalette(a);
+    }
+    HRESULT STDMETHODCALLTYPE get_BackgroundPalette(long* a) override
+    {
+        return m_real->get_BackgroundPalette(a);
+    }
+    HRESULT STDMETHODCALLTYPE put_Visible(long a) override { return m_real->put_Visible(a); }
+    HRESULT STDMETHODCALLTYPE get_Visible(long* a) override { return m_real->get_Visible(a); }
+    HRESULT STDMETHODCALLTYPE put_Left(long a) override { return m_real->put_Left(a); }
+    HRESULT STDMETHODCALLTYPE get_Left(long* a) override { return m_real->get_Left(a); }
+    HRESULT STDMETHODCALLTYPE put_Width(long a) override { return m_real->put_Width(a); }
+    HRESULT STDMETHODCALLTYPE get_Width(long* a) override { return m_real->get_Width(a); }
+    HRESULT STDMETHODCALLTYPE put_Top(long a) override { return m_real->put_Top(a); }
+    HRESULT STDMETHODCALLTYPE get_Top(long* a) override { return m_real->get_Top(a); }
+    HRESULT STDMETHODCALLTYPE put_Height(long a) override { return m_real->put_Height(a); }
+    HRESULT STDMETHODCALLTYPE get_Height(long* a) override { return m_real->get_Height(a); }
+    HRESULT STDMETHODCALLTYPE put_Owner(OAHWND a) override { return m_real->put_Owner(a); }
+    HRESULT STDMETHODCALLTYPE get_Owner(OAHWND* a) override { return m_real->get_Owner(a); }
+    HRESULT STDMETHODCALLTYPE get_MessageDrain(OAHWND* a) override
+    {
+        return m_real->get_MessageDrain(a);
+    }
+    HRESULT STDMETHODCALLTYPE get_BorderColor(long* a) override
+    {
+        return m_real->get_BorderColor(a);
+    }
+    HRESULT STDMETHODCALLTYPE put_BorderColor(long a) override
+    {
+        return m_real->put_BorderColor(a);
+    }
+    HRESULT STDMETHODCALLTYPE NotifyOwnerMessage(OAHWND a, long b, LONG_PTR c, LONG_PTR d) override
+    {
+        return m_real->NotifyOwnerMessage(a, b, c, d);
+    }
+    HRESULT STDMETHODCALLTYPE SetWindowPosition(long a, long b, long c, long d) override
+    {
+        return m_real->SetWindowPosition(a, b, c, d);
+    }
+    HRESULT STDMETHODCALLTYPE GetWindowPosition(long* a, long* b, long* c, long* d) override
+    {
+        return m_real->GetWindowPosition(a, b, c, d);
+    }
+    HRESULT STDMETHODCALLTYPE GetMinIdealImageSize(long* a, long* b) override
+    {
+        return m_real->GetMinIdealImageSize(a, b);
+    }
+    HRESULT STDMETHODCALLTYPE GetMaxIdealImageSize(long* a, long* b) override
+    {
+        return m_real->GetMaxIdealImageSize(a, b);
+    }
+    HRESULT STDMETHODCALLTYPE GetRestorePosition(long* a, long* b, long* c, long* d) override
+    {
+        return m_real->GetRestorePosition(a, b, c, d);
+    }
+    HRESULT STDMETHODCALLTYPE HideCursor(long a) override { return m_real->HideCursor(a); }
+    HRESULT STDMETHODCALLTYPE IsCursorHidden(long* a) override { return m_real->IsCursorHidden(a); }
+
+private:
+    void Note(const char* what, long value)
+    {
+        m_script->videoWindowCalls.push_back(std::string(what) + " " + std::to_string(value));
+    }
+
+    ForwardingGraph* m_owner;
+    GraphScript* m_script;
+    IVideoWindow* m_real = nullptr;
+};
+
 class ForwardingGraph final : public IGraphBuilder {
 public:
     ForwardingGraph(IGraphBuilder* real, IMediaControl* realControl, GraphScript* script)
         : m_real(real), m_realControl(realControl), m_control(this, realControl, script),
-          m_script(script)
+          m_videoWindow(this, script), m_script(script)
     {
         ++m_script->graphsCreated;
         ++m_script->graphsAlive;
@@ -117,6 +283,8 @@ public:
             AddRef();
             return S_OK;
         }
+        if (iid == IID_IVideoWindow && m_script->scriptedFullScreen)
+            return VideoWindow(out);
         return m_real->QueryInterface(iid, out);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
@@ -180,9 +348,24 @@ public:
     }
 
 private:
+    HRESULT VideoWindow(void** out)
+    {
+        if (!m_videoWindow.Attached()) {
+            IVideoWindow* real = nullptr;
+            HRESULT hr = m_real->QueryInterface(IID_IVideoWindow, reinterpret_cast<void**>(&real));
+            if (FAILED(hr))
+                return hr;
+            m_videoWindow.Attach(real);
+        }
+        *out = static_cast<IVideoWindow*>(&m_videoWindow);
+        AddRef();
+        return S_OK;
+    }
+
     ~ForwardingGraph()
     {
         m_realControl->Release();
+        m_videoWindow.Detach();
         m_script->currentRealGraph = nullptr;
         m_script->realRefsLeftAtLastDestruction = m_real->Release();
         --m_script->graphsAlive;
@@ -192,8 +375,22 @@ private:
     IGraphBuilder* m_real;
     IMediaControl* m_realControl;
     ControlFace m_control;
+    VideoWindowFace m_videoWindow;
     GraphScript* m_script;
 };
+
+HRESULT VideoWindowFace::QueryInterface(REFIID iid, void** out)
+{
+    return m_owner->QueryInterface(iid, out);
+}
+ULONG VideoWindowFace::AddRef()
+{
+    return m_owner->AddRef();
+}
+ULONG VideoWindowFace::Release()
+{
+    return m_owner->Release();
+}
 
 HRESULT ControlFace::QueryInterface(REFIID iid, void** out)
 {

@@ -6,6 +6,7 @@
 // where the script says otherwise; every other interface is the real graph's own.
 #include <windows.h>
 #include <dshow.h>
+#include <string>
 #include <vector>
 
 namespace videotest {
@@ -21,12 +22,18 @@ struct GraphScript {
     Answer pause = Answer::Forward;
     Answer stop = Answer::Forward;
     std::vector<IID> refused;      // QueryInterface gives E_NOINTERFACE for these
+    // Wine's video window has no full-screen mode: when set, the graph's IVideoWindow keeps a
+    // full-screen flag of its own and notes the calls below instead of forwarding them.
+    bool scriptedFullScreen = false;
 
     // What happened.
     int graphsCreated = 0;
     int graphsAlive = 0;
     ULONG realRefsLeftAtLastDestruction = ~0u;  // 0 when nothing else held the real graph
     IGraphBuilder* currentRealGraph = nullptr;   // not owned; valid while a graph is alive
+    long fullScreenMode = 0;                     // OAFALSE or OATRUE, with scriptedFullScreen
+    // "FullScreenMode <mode>", "MessageDrain <window>", "SetWindowForeground <focus>".
+    std::vector<std::string> videoWindowCalls;
 };
 
 class ForwardingGraphRegistration {

@@ -3,6 +3,9 @@
 #include "ForwardingFilterGraph.h"
 #include "VideoPlayerFixture.h"
 
+#include <string>
+#include <vector>
+
 namespace videotest {
 
 class VideoFaultTest : public VideoPlayerTest {
@@ -158,6 +161,42 @@ TEST_F(VideoFaultTest, OnlyTheNotificationMessageDrainsTheGraphsEvents)
     player->HandleMessage(kVideoNotifyMessage, 0, 0);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(queued, 0));
     EXPECT_TRUE(player->Stop());
+}
+
+// Wine's video window cannot go full screen, so the graph keeps the mode for the player here.
+TEST_F(VideoFaultTest, FullScreenComesAndGoesOnceAndGivesTheFocusBack)
+{
+    using Calls = std::vector<std::string>;
+    script.scriptedFullScreen = true;
+    ASSERT_TRUE(InitAndOpenForwarded(kClipA));
+    EXPECT_FALSE(player->IsFullScreen());
+    const std::string owner =
+        std::to_string(static_cast<long>(reinterpret_cast<LONG_PTR>(window.Handle())));
+    script.videoWindowCalls.clear();
+
+    player->SwitchFullScreen(false);
+    EXPECT_TRUE(script.videoWindowCalls.empty()) << "already windowed";
+
+    player->SwitchFullScreen(true);
+    EXPECT_TRUE(player->IsFullScreen());
+    EXPECT_EQ((Calls{"MessageDrain " + owner, "FullScreenMode -1", "FullScreenMode -1"}),
+              script.videoWindowCalls);
+
+    script.videoWindowCalls.clear();
+    player->SwitchFullScreen(true);
+    EXPECT_TRUE(script.videoWindowCalls.empty()) << "already full screen";
+    EXPECT_TRUE(player->IsFullScreen());
+
+    SetFocus(nullptr);
+    player->SwitchFullScreen(false);
+    EXPECT_FALSE(player->IsFullScreen());
+    EXPECT_EQ((Calls{"FullScreenMode 0", "FullScreenMode 0", "MessageDrain " + owner,
+                     "SetWindowForeground -1"}),
+              script.videoWindowCalls);
+    EXPECT_EQ(window.Handle(), GetFocus()) << "the game window has the focus back";
+
+    EXPECT_TRUE(player->Close());
+    EXPECT_EQ(0u, script.realRefsLeftAtLastDestruction);
 }
 
 } // namespace videotest
