@@ -64,6 +64,43 @@ protected:
     std::vector<IDirect3DPixelShader9*> shaders;
 };
 
+// --- life cycle ---------------------------------------------------------------------------------
+
+TEST_F(SpriteReplayTest, InitRefusesAMissingDeviceOrDisplayAndKeepsNothing)
+{
+    SpriteRender fresh;
+    EXPECT_EQ(E_FAIL, fresh.Init(nullptr, static_cast<ISpriteDisplay*>(&display)));
+    EXPECT_EQ(E_FAIL, fresh.Init(device, static_cast<ISpriteDisplay*>(nullptr)));
+    EXPECT_EQ(E_FAIL, fresh.Init(device, static_cast<CDisplayD3D9*>(nullptr)));
+    EXPECT_EQ(E_FAIL, fresh.CreateBuffers()) << "no device was kept";
+    EXPECT_FALSE(fresh.HasBuffers());
+    // Without buffers everything is dropped and nothing reaches a device.
+    SpriteVertex quad[4];
+    MakeQuad(quad, 0, 0, kSize, kSize, 0xFFFFFFFF);
+    fresh.DrawQuads(&white, 1, 4, quad, 0, nullptr);
+    fresh.DrawLine(0, 0, 1, 1, 0xFFFFFFFF);
+    fresh.QueueClear(0, D3DCLEAR_TARGET);
+    EXPECT_EQ(0, fresh.Flush());
+    EXPECT_EQ(0, fresh.DrawCallCount());
+    EXPECT_EQ(1u, RefCount(white));
+}
+
+TEST_F(SpriteReplayTest, InitSetsTheTextureFactorAndLightingOff)
+{
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    SpriteRender second;
+    ASSERT_EQ(S_OK, second.Init(device, static_cast<ISpriteDisplay*>(&display)));
+    DWORD factor = 0;
+    DWORD lighting = 0;
+    device->GetRenderState(D3DRS_TEXTUREFACTOR, &factor);
+    device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    EXPECT_EQ(0x7F7F7F7Fu, factor);
+    EXPECT_EQ(static_cast<DWORD>(FALSE), lighting);
+    EXPECT_TRUE(second.IsShaderModel3());
+    second.ReleaseShaders();
+}
+
 // --- programs -----------------------------------------------------------------------------------
 
 TEST_F(SpriteReplayTest, AProgramReplacesTheBuiltInOnesForItsOwnCommand)
