@@ -236,6 +236,26 @@ protected:
 
 } // namespace
 
+// Present is asked for only when the host says so, and a failed one ends the frame as usual.
+TEST_F(LostDeviceModuleTest, PresentsWhenAskedAndFinishesTheFrameWhenPresentFails)
+{
+    AddEffect(L"e.eff", "E", L"E");
+    ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
+    module->RenderFrame(false);
+    EXPECT_EQ(0, wrapper->PresentCalls());
+    module->RenderFrame(true);
+    EXPECT_EQ(1, wrapper->PresentCalls());
+
+    effectCalls.clear();
+    Submit("A");
+    wrapper->QueuePresentResult(E_OUTOFMEMORY);
+    module->RenderFrame(true);
+    EXPECT_EQ(2, wrapper->PresentCalls());
+    EXPECT_EQ((Log{"A:render", "A:drawn", "A:deleted"}), log);
+    EXPECT_EQ(1u, CallsOf(effectCalls, "E", "CopyToTargets").size());
+    EXPECT_EQ(1u, CallsOf(effectCalls, "E", "UpdateSourceCopies").size());
+}
+
 // A reset that fails leaves the module without targets; queued items go with the loss, items
 // wait while the device stays lost, and the reset that succeeds brings the targets back.
 TEST_F(LostDeviceModuleTest, AFailedRecoveryLeavesNoTargetsUntilTheReset)

@@ -213,6 +213,31 @@ TEST_F(ModuleTest, ShutdownDeletesQueuedItemsAndASecondShutdownDoesNothingMore)
     EXPECT_EQ(1u, effectCalls.size());
 }
 
+// The host made the device itself, at another size than it tells InitDisplay: the targets
+// take the back buffer's size, and the host's device stays.
+TEST_F(ModuleTest, InitDisplayOnTheHostsDeviceMakesTargetsOfItsBackBuffer)
+{
+    harness::TestWindow window(160, 120);
+    IDisplay* display = module->GetDisplay();
+    ASSERT_EQ(S_OK, display->CreateWindowed(window.Handle(), 160, 120));
+    IDirect3DDevice9* device = display->GetDevice();
+    ASSERT_NE(nullptr, device);
+    device->AddRef();
+
+    EXPECT_TRUE(module->InitDisplay(window.Handle(), 200, 150, false));
+    EXPECT_EQ(device, display->GetDevice());
+    TextureHandle scene = module->GetSceneRenderTarget();
+    ASSERT_NE(0, scene);
+    EXPECT_EQ(160, display->GetTextureWidth(scene));
+    EXPECT_EQ(120, display->GetTextureHeight(scene));
+    EXPECT_EQ(3u * 160 * 120 * 4, module->GetTextureMemory());
+    EXPECT_TRUE(display->RemoveEventListener(module)) << "the module listens to the display";
+    display->AddEventListener(module);
+
+    module->Shutdown();
+    EXPECT_EQ(0u, device->Release()) << "the module kept the host's device";
+}
+
 // The player's notifications and its video window both go to the game window.
 TEST_F(DeviceModuleTest, InitDisplayBindsTheVideoPlayerToTheWindow)
 {
