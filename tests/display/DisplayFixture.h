@@ -19,6 +19,9 @@ protected:
     static constexpr int kWidth = 256;
     static constexpr int kHeight = 192;
 
+    harness::MessageBoxWatcher boxes;   // lives longer than the display
+    size_t expectedMessageBoxes = 0;
+
     void SetUp() override
     {
         window = std::make_unique<harness::TestWindow>(kWidth, kHeight);
@@ -33,6 +36,9 @@ protected:
             display->Destroy();
         ExpectDeviceReleased();
         display.reset();
+        // A message box would block a headless run: the watcher closed it, and any box the
+        // test did not mean to cause fails it.
+        EXPECT_EQ(expectedMessageBoxes, boxes.Seen().size()) << "unexpected message boxes";
     }
 
     // Puts a forwarding wrapper around the display's current device.

@@ -449,17 +449,17 @@ TEST_F(DisplayTest, FailedRecoveryIsRetriedAtTheNextScene)
 
 TEST_F(DisplayTest, DriverErrorOnPresentShowsTheMessageAndMarksTheDeviceLost)
 {
-    harness::MessageBoxWatcher watcher;
+    expectedMessageBoxes = 1;
     wrapper->QueuePresentResult(D3DERR_DRIVERINTERNALERROR);
     EXPECT_EQ(D3DERR_DRIVERINTERNALERROR, display->Present());
     EXPECT_TRUE(display->IsDeviceLost());
-    auto boxes = watcher.Seen();
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(L"\u4E25\u91CD\u9519\u8BEF", boxes[0].caption);
+    auto seen = boxes.Seen();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(L"\u4E25\u91CD\u9519\u8BEF", seen[0].caption);
     EXPECT_EQ(L"\u663E\u793A\u9002\u914D\u5668\u53D1\u751F\u5185\u90E8\u9519\u8BEF\uFF0C"
               L"\u8BF7\u66F4\u65B0\u9A71\u52A8\u7A0B\u5E8F\u6216\u8005\u8054\u7CFB\u9002"
               L"\u914D\u5668\u5236\u9020\u5546",
-              boxes[0].text);
+              seen[0].text);
 
     // Other failures change nothing.
     ASSERT_EQ(S_OK, display->BeginScene());
