@@ -5,7 +5,8 @@ export WINEPREFIX=${WINEPREFIX:-$VELUMBRA_BUILD/wineprefix}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # d3dx9 loads the HLSL compiler that the test platform builds beside the executables.
-export WINEDLLOVERRIDES="d3dcompiler_47=n,b;mscoree=d;mshtml=d;winemenubuilder.exe=d"
+# winedbg would attach to a crashed test and wait; without it the crash ends the process.
+export WINEDLLOVERRIDES="d3dcompiler_47=n,b;mscoree=d;mshtml=d;winemenubuilder.exe=d;winedbg.exe=d"
 
 velumbra_start_xvfb() {
   local state=$VELUMBRA_BUILD/xvfb.display pid

@@ -59,12 +59,15 @@ void CVelumbraModuleImpl::RunPostEffects()
         IPostEffect* effect = m_ActivePostEffects[i].pEffect;
         effect->SetInputTarget(m_pInputTarget);
         m_nPingPong = (m_nPingPong + 1) % 2;
-        m_pOutputTarget = &m_PingPongTargets[m_nPingPong];
-        effect->SetOutputTarget(m_pOutputTarget);
+        RenderTargetDesc* output = &m_PingPongTargets[m_nPingPong];
+        m_pOutputTarget = output;
+        effect->SetOutputTarget(output);
         effect->Render();
-        m_pInputTarget = m_pOutputTarget;
+        // A device loss inside Render forgets the chain's pointers; the frame goes on with the
+        // record this effect wrote (its texture is 0 until the reset).
+        m_pInputTarget = output;
     }
-    m_pFinalTarget = m_pOutputTarget;
+    m_pFinalTarget = m_pInputTarget;
 }
 
 // Every thirtieth call measures the rate over the calls since the last reading, failed frames

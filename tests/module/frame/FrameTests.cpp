@@ -307,3 +307,25 @@ TEST_F(LostDeviceModuleTest, AFailedRecoveryLeavesNoTargetsUntilTheReset)
     ASSERT_FALSE(image.Empty());
     EXPECT_TRUE(harness::PixelNear(image, kWidth / 2, kHeight / 2, 0xFF00FF00, 2, true));
 }
+
+// An effect whose drawing makes the display reset the device, where the reset then fails:
+// the chain's pointers are forgotten under the walk, yet the frame ends on one of the module's
+// own target records (with no texture) instead of a null one.
+TEST_F(LostDeviceModuleTest, AResetThatFailsDuringAnEffectLeavesTheFrameOnItsRecords)
+{
+    RecordingEffect* effect = AddEffect(L"e.eff", "E", L"E", [this](RecordingEffect*) {
+        window->SetClientSize(300, 180);
+        wrapper->QueueResetResult(D3DERR_DEVICELOST);
+        display->OnWindowResized();
+    });
+    ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
+    Submit("A");
+    module->RenderFrame(true);
+    EXPECT_EQ((Log{"A:render", "A:drawn", "A:deleted"}), log);
+    EXPECT_EQ(0, module->GetSceneRenderTarget());
+    auto copies = CallsOf(effectCalls, "E", "CopyToTargets");
+    ASSERT_EQ(1u, copies.size());
+    ASSERT_NE(nullptr, copies[0].target) << "the final image is one of the module's records";
+    EXPECT_EQ(0, copies[0].texture);
+    EXPECT_EQ(effect->GetOutputTarget(), copies[0].target);
+}
