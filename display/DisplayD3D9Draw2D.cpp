@@ -51,6 +51,21 @@ void PlaceQuad(SpriteVertex quad[4], const float* corners, const float rect[4],
     }
 }
 
+// A textured quad's corners, colours prepared for the blend word, and its texture rectangle
+// (the whole image when none is given), which `rect` receives.
+void PlaceTexturedQuad(SpriteVertex quad[4], float rect[4], const CD3DTexture& texture,
+                       const float* corners, const float* textureRect, DWORD blend,
+                       const D3DCOLOR* colors)
+{
+    D3DCOLOR prepared[4];
+    CDisplayD3D9::PrepareVertexColors(4, prepared, colors, blend);
+    if (textureRect)
+        std::copy(textureRect, textureRect + 4, rect);
+    else
+        WholeImageRect(texture, rect);
+    PlaceQuad(quad, corners, rect, prepared);
+}
+
 SpriteVertex PointVertex(const float* point, D3DCOLOR color)
 {
     SpriteVertex vertex = SpriteVertex();
@@ -135,15 +150,9 @@ void CDisplayD3D9::DrawTexturedQuad(const float* corners, TextureHandle handle,
         DrawPolygon(4, corners, 1, colors);
         return;
     }
-    D3DCOLOR prepared[4];
-    PrepareVertexColors(4, prepared, colors, blend);
-    float rect[4];
-    if (textureRect)
-        std::copy(textureRect, textureRect + 4, rect);
-    else
-        WholeImageRect(*texture, rect);
     SpriteVertex quad[4];
-    PlaceQuad(quad, corners, rect, prepared);
+    float rect[4];
+    PlaceTexturedQuad(quad, rect, *texture, corners, textureRect, blend, colors);
     IDirect3DTexture9* stage = texture->GetTexture();
     m_pSpriteRender->DrawQuads(&stage, 1, 4, quad, BlendWord(blend), program);
 }
@@ -159,15 +168,9 @@ void CDisplayD3D9::DrawQuadFan(const float* corners, TextureHandle handle,
         DrawPolygon(4, corners, 1, colors);
         return;
     }
-    D3DCOLOR prepared[4];
-    PrepareVertexColors(4, prepared, colors, blend);
-    float rect[4];
-    if (textureRect)
-        std::copy(textureRect, textureRect + 4, rect);
-    else
-        WholeImageRect(*texture, rect);
     SpriteVertex quad[4];
-    PlaceQuad(quad, corners, rect, prepared);
+    float rect[4];
+    PlaceTexturedQuad(quad, rect, *texture, corners, textureRect, blend, colors);
 
     // The centre: midway between the top-right and bottom-left corners, opaque white, with the
     // middle of the texture rectangle.
