@@ -68,12 +68,12 @@ fi
 # HLSL compiler).
 CACHE=${VELUMBRA_DEPS:-/var/cache/velumbra}
 as_root mkdir -p "$CACHE"
-fetch_source() { # name spec marker
-  local name=$1 spec=$2 marker=$3
+fetch_source() { # name package/release marker
+  local name=$1 package=$2 marker=$3
   [ -e "$CACHE/$marker" ] && return 0
   log "fetching the $name source package"
   local tmp; tmp=$(mktemp -d "$CACHE/tmp.XXXXXX")
-  (cd "$tmp" && apt-get source --download-only -qq "$spec" >/dev/null)
+  (cd "$tmp" && apt-get source --download-only -qq "$package" >/dev/null)
   echo "$tmp"
 }
 if [ ! -f "$CACHE/tinyxml/tinyxml.cpp" ]; then
