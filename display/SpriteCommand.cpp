@@ -60,3 +60,50 @@ void SpriteCommand::Release()
     ReleaseEntry(VertexEntry);
     pCallback = nullptr;
 }
+
+int SpriteCommand::VertexCount() const
+{
+    switch (nType) {
+    case eSpriteLines:
+        return 2 * nCount;
+    case eSpriteTriangles:
+    case eSpriteTriangleList:
+        return 3 * nCount;
+    case eSpriteQuads:
+        return 4 * nCount;
+    default:
+        return 0;
+    }
+}
+
+SpriteCommand& SpriteCommand::operator=(SpriteCommand&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        TakeFrom(other);
+    }
+    return *this;
+}
+
+void SpriteCommand::TakeFrom(SpriteCommand& other)
+{
+    nFirst = other.nFirst;
+    nCount = other.nCount;
+    nType = other.nType;
+    dwBlend = other.dwBlend;
+    dwRenderFlags = other.dwRenderFlags;
+    PixelEntry = other.PixelEntry;
+    VertexEntry = other.VertexEntry;
+    Textures.swap(other.Textures);
+    Viewport = other.Viewport;
+    bClip = other.bClip;
+    pCallback = other.pCallback;
+
+    // The other keeps no reference: what it held is this command's now.
+    other.Textures.clear();
+    other.PixelEntry = ShaderEntry();
+    other.VertexEntry = ShaderEntry();
+    other.pCallback = nullptr;
+    other.nType = eSpriteNothing;
+    other.nCount = 0;
+}

@@ -43,6 +43,10 @@ struct SpriteCommand {
     ~SpriteCommand() { Release(); }
     SpriteCommand(const SpriteCommand&) = delete;
     SpriteCommand& operator=(const SpriteCommand&) = delete;
+    // A moved command takes over what the other held; the other is left an empty command of
+    // type eSpriteNothing.
+    SpriteCommand(SpriteCommand&& other) noexcept { TakeFrom(other); }
+    SpriteCommand& operator=(SpriteCommand&& other) noexcept;
 
     static bool IsDrawType(int type);
     bool IsDraw() const { return IsDrawType(nType); }
@@ -53,4 +57,9 @@ struct SpriteCommand {
     void CopyProgram(IShaderPath* program);
     // Gives back the texture references and the constant copies, and forgets every pointer.
     void Release();
+    // Vertices that a draw command stages: whole quads, triangles or lines; 0 for the others.
+    int VertexCount() const;
+
+private:
+    void TakeFrom(SpriteCommand& other);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "../effects/IShaderConstant.h"
 #include "../effects/IShaderPath.h"
@@ -258,6 +259,52 @@ void SpriteQueue::Clear()
     m_pOpenTexture = nullptr;
     m_pOpenVertexConstants = nullptr;
     m_pOpenPixelConstants = nullptr;
+}
+
+void SpriteQueue::SetAside(int first, int end, SpriteSetAside* out)
+{
+    if (!IsAllocated())
+        return;
+    for (int i = first; i < end && i < m_nCommandCount; ++i) {
+        SpriteCommand& command = m_pCommands[i];
+        const int vertices = command.VertexCount();
+        if (vertices > 0) {
+            const SpriteVertex* from = &m_pStagedVertices[command.nFirst];
+            const int at = static_cast<int>(out->vertices.size());
+            out->vertices.insert(out->vertices.end(), from, from + vertices);
+            command.nFirst = at;
+        }
+        out->commands.push_back(std::move(command));
+    }
+}
+
+int SpriteQueue::PutBack(SpriteSetAside* in)
+{
+    const int commands = static_cast<int>(in->commands.size());
+    const int vertices = static_cast<int>(in->vertices.size());
+    if (!IsAllocated() || m_nCommandCount != 0 || commands > kMaxCommands ||
+        vertices > kMaxVertices) {
+        in->commands.clear();
+        in->vertices.clear();
+        return 0;
+    }
+    for (int i = 0; i < commands; ++i) {
+        SpriteCommand& command = m_pCommands[i];
+        command = std::move(in->commands[static_cast<size_t>(i)]);
+        m_nQueuedPrimitives += command.IsDraw() ? command.nCount : 0;
+    }
+    if (vertices > 0)
+        std::memcpy(m_pStagedVertices.get(), in->vertices.data(), vertices * sizeof(SpriteVertex));
+    m_nCommandCount = commands;
+    m_nStagedVertices = vertices;
+    // Nothing joins the commands put back: they are the open ones no longer.
+    m_nOpenType = eSpriteNothing;
+    m_pOpenTexture = nullptr;
+    m_pOpenVertexConstants = nullptr;
+    m_pOpenPixelConstants = nullptr;
+    in->commands.clear();
+    in->vertices.clear();
+    return commands;
 }
 
 void SpriteQueue::BeginBoundsTracking()

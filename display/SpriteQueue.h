@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "IDisplayTypes.h"
 #include "SpriteCommand.h"
@@ -34,6 +35,13 @@ struct SpriteDraw {
     bool clip = false;                              // whether clipping is on now
 
     IDirect3DTexture9* FirstTexture() const { return textureCount > 0 ? textures[0] : nullptr; }
+};
+
+// Queued commands taken out of the queue with their vertices (each command's nFirst counts in
+// `vertices`), to be queued again later in the same order.
+struct SpriteSetAside {
+    std::vector<SpriteCommand> commands;
+    std::vector<SpriteVertex> vertices;
 };
 
 class SpriteQueue {
@@ -69,6 +77,11 @@ public:
 
     // Gives back what every queued command holds and empties the queue.
     void Clear();
+    // Moves commands [first, end) to the back of `out`; they stay behind as empty commands.
+    void SetAside(int first, int end, SpriteSetAside* out);
+    // Queues what was set aside, in its order, into the empty queue (which holds all of it:
+    // it came from this queue); `in` is left empty. The number of commands queued.
+    int PutBack(SpriteSetAside* in);
     // While set (during a replay), nothing joins or merges into what is already queued: the
     // replay has passed or is about to pass those commands.
     void SetAppendOnly(bool appendOnly) { m_bAppendOnly = appendOnly; }

@@ -142,6 +142,7 @@ HRESULT SpriteRender::CreateIndexBuffer()
 
 void SpriteRender::ReleaseBuffers()
 {
+    DropSetAside();
     m_Queue.Free();
     ++m_nGeneration;
     if (m_pDevice && (m_pVertexBuffer || m_pIndexBuffer)) {
@@ -156,6 +157,7 @@ void SpriteRender::ReleaseBuffers()
 
 void SpriteRender::BeginBatch()
 {
+    DropSetAside();
     m_Queue.Clear();
     ++m_nGeneration;
 }
@@ -182,7 +184,7 @@ void SpriteRender::QueueDraw(int type, uint32_t blend, IDirect3DTexture9* const*
     if (!m_Queue.IsAllocated() || !m_pDisplay || SpriteQueue::IsRefused(vertexCount, vertices))
         return;
     if (m_Queue.NeedsFlush(MakeDraw(type, blend, textures, textureCount, program), vertexCount))
-        Flush();
+        MakeRoom();
     // The snapshot is taken after the flush: a callback replayed by it may move the clip.
     m_Queue.AddDraw(MakeDraw(type, blend, textures, textureCount, program), vertexCount,
                     vertices);
@@ -193,8 +195,16 @@ bool SpriteRender::MakeRoomForCommand()
     if (!m_Queue.IsAllocated())
         return false;
     if (m_Queue.NeedsFlushForCommand())
-        Flush();
+        MakeRoom();
     return true;
+}
+
+void SpriteRender::MakeRoom()
+{
+    if (m_pReplay)
+        MakeRoomInCallback();
+    else
+        Flush();
 }
 
 int SpriteRender::DrawQuads(const std::vector<IDirect3DTexture9*>& textures, int vertexCount,

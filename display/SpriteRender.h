@@ -69,7 +69,10 @@ public:
     int QueueClear(D3DCOLOR color, uint32_t flags);
 
     // Uploads and replays everything queued. A flush asked for while a replay runs (from a
-    // host callback) does nothing: the running replay also takes up what the callback queued.
+    // host callback) does nothing: the running replay also takes up what the callback queued,
+    // right after the callback. When a callback fills the queue, what it queued so far is drawn
+    // at once and the commands still waiting behind it are set aside until their turn, so that
+    // nothing a callback draws is lost.
     int Flush();
 
     void BeginBoundsTracking();
@@ -103,12 +106,24 @@ private:
                    const SpriteVertex* vertices);
     // Flushes first when the command array is full; false when the arrays are released.
     bool MakeRoomForCommand();
+    // Flushes, or, inside a replay, makes room for what the running callback queues next.
+    void MakeRoom();
     SpriteDraw MakeDraw(int type, uint32_t blend, IDirect3DTexture9* const* textures,
                         int textureCount, IShaderPath* program);
     HRESULT CreateIndexBuffer();
     void CreatePrograms();
 
     // Replay (SpriteReplay.cpp).
+    struct ReplayFrame;
+    // Replays what the frame holds; false when the queue went away under it.
+    bool Replay(ReplayFrame& frame);
+    void RunCallback(SpriteCommand& command, ReplayFrame& frame);
+    void PutBackSetAside(ReplayFrame& frame);
+    void MakeRoomInCallback();
+    void DropSetAside();
+    void BindBuffers();
+    // Uploads the staged vertices that the vertex buffer does not hold yet.
+    void UploadNewVertices();
     bool UploadVertices(int first, int count, DWORD lockFlags);
     bool PrepareDraw(const SpriteCommand& command, D3DVIEWPORT9* current);
     void ExecuteDraw(const SpriteCommand& command);
@@ -152,7 +167,7 @@ private:
 
     // Replay bookkeeping: a host callback may flush, draw, start a batch or even make the
     // display release the buffers; the generation tells the replay that its queue is gone.
-    bool m_bReplaying = false;
+    ReplayFrame* m_pReplay = nullptr;   // the innermost replay running
     unsigned m_nGeneration = 0;
     int m_nUploadedVertices = 0;
     int m_nDrawCalls = 0;

@@ -8,10 +8,13 @@
 // release its buffers. Whatever they queue is appended (never joined into a command the replay
 // has already passed), uploaded behind what is on the device and replayed right after the
 // callback; a flush they ask for is the running one; and when the queue itself goes away under
-// the replay, the replay stops.
+// the replay, the replay stops. A callback that fills the queue gets it emptied for itself:
+// the commands still waiting are set aside with their vertices and what the callback queued so
+// far is replayed at once; the set-aside commands come back when the replay reaches them.
 #include "SpriteRender.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "../effects/IShader.h"
@@ -24,12 +27,22 @@ bool SameRectangle(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b)
     return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
 }
 
-struct CommandRange {
-    int next;
-    int end;
-};
-
 } // namespace
+
+// What one running replay still has to do. Its steps run from the back: a range of queued
+// commands, or commands set aside. Set-aside steps always lie below every range, because
+// setting aside takes every range that is still queued.
+struct SpriteRender::ReplayFrame {
+    struct Step {
+        int next = 0;
+        int end = 0;
+        std::unique_ptr<SpriteSetAside> setAside;
+    };
+    std::vector<Step> steps;
+    D3DVIEWPORT9 current = {};   // the viewport this replay applied last
+    int callbackFirst = -1;      // while one of its callbacks runs: the first command it queued
+    ReplayFrame* outer = nullptr;
+};
 
 bool SpriteRender::UploadVertices(int first, int count, DWORD lockFlags)
 {
@@ -45,57 +58,175 @@ bool SpriteRender::UploadVertices(int first, int count, DWORD lockFlags)
     return true;
 }
 
-int SpriteRender::Flush()
+void SpriteRender::UploadNewVertices()
 {
-    if (m_bReplaying || !m_Queue.IsAllocated() || m_Queue.CommandCount() == 0 || !m_pDevice)
-        return 0;
+    const int staged = m_Queue.StagedVertexCount();
+    // Vertices from the start of the buffer replace what earlier draws may still read.
+    UploadVertices(m_nUploadedVertices, staged - m_nUploadedVertices,
+                   m_nUploadedVertices == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE);
+    m_nUploadedVertices = staged;
+}
 
-    m_bReplaying = true;
-    m_Queue.SetAppendOnly(true);
-    const unsigned generation = m_nGeneration;
-
-    // A failed lock only skips the upload; the commands are replayed and discarded as usual.
-    UploadVertices(0, m_Queue.StagedVertexCount(), D3DLOCK_DISCARD);
-    m_nUploadedVertices = m_Queue.StagedVertexCount();
+void SpriteRender::BindBuffers()
+{
+    if (!m_pDevice || !m_pVertexBuffer)
+        return;
     m_pDevice->SetFVF(kSpriteVertexFvf);
     m_pDevice->SetStreamSource(0, m_pVertexBuffer, 0, kSpriteVertexStride);
     m_pDevice->SetIndices(m_pIndexBuffer);
+}
 
-    m_Bound = ReplayBindings();
-    D3DVIEWPORT9 current = {};
-    std::vector<CommandRange> pending;
-    pending.push_back({0, m_Queue.CommandCount()});
-    while (!pending.empty()) {
-        CommandRange& range = pending.back();
-        if (range.next == range.end) {
-            pending.pop_back();
-            continue;
-        }
-        const int index = range.next++;
-        const int before = m_Queue.CommandCount();
-        ReplayCommand(m_Queue.Command(index), &current);
-        if (generation != m_nGeneration) {
-            m_Queue.SetAppendOnly(false);
-            m_bReplaying = false;
-            return 0;
-        }
-        const int after = m_Queue.CommandCount();
-        if (after > before) {
-            const int staged = m_Queue.StagedVertexCount();
-            UploadVertices(m_nUploadedVertices, staged - m_nUploadedVertices,
-                           D3DLOCK_NOOVERWRITE);
-            m_nUploadedVertices = staged;
-            pending.push_back({before, after});
-        }
-    }
+int SpriteRender::Flush()
+{
+    if (m_pReplay || !m_Queue.IsAllocated() || m_Queue.CommandCount() == 0 || !m_pDevice)
+        return 0;
+
+    // A failed lock only skips the upload; the commands are replayed and discarded as usual.
+    m_nUploadedVertices = 0;
+    UploadNewVertices();
+    m_Queue.SetAppendOnly(true);
+    ReplayFrame frame;
+    ReplayFrame::Step all;
+    all.end = m_Queue.CommandCount();
+    frame.steps.push_back(std::move(all));
+    const bool finished = Replay(frame);
+    m_Queue.SetAppendOnly(false);
+    if (!finished)
+        return 0;
 
     // As after every command: no stage keeps a texture (a bound target could not be reset).
     UnbindTextures();
     BindShaders(m_pVertexShader, m_pPixelShaders[0]);
     m_Queue.Clear();
-    m_Queue.SetAppendOnly(false);
-    m_bReplaying = false;
     return 0;
+}
+
+bool SpriteRender::Replay(ReplayFrame& frame)
+{
+    const unsigned generation = m_nGeneration;
+    frame.outer = m_pReplay;
+    m_pReplay = &frame;
+    BindBuffers();
+    m_Bound = ReplayBindings();
+    bool finished = true;
+    while (!frame.steps.empty()) {
+        ReplayFrame::Step& step = frame.steps.back();
+        if (step.setAside) {
+            PutBackSetAside(frame);
+            continue;
+        }
+        if (step.next == step.end) {
+            frame.steps.pop_back();
+            continue;
+        }
+        SpriteCommand& command = m_Queue.Command(step.next++);
+        if (command.nType == eSpriteCallback)
+            RunCallback(command, frame);
+        else
+            ReplayCommand(command, &frame.current);
+        if (generation != m_nGeneration) {
+            finished = false;
+            break;
+        }
+    }
+    m_pReplay = frame.outer;
+    return finished;
+}
+
+void SpriteRender::RunCallback(SpriteCommand& command, ReplayFrame& frame)
+{
+    // What is not a draw meets the device as after every draw: the built-in programs bound,
+    // no texture on any stage.
+    BindShaders(m_pVertexShader, m_pPixelShaders[0]);
+    UnbindTextures();
+    IDisplayCommand* callback = command.pCallback;
+    command.Release();
+    // The callback may do anything to the device and to this queue: afterwards nothing of the
+    // command is touched, nothing bound is taken for known, and the next clipped draw sets its
+    // viewport again.
+    frame.current = {};
+    if (!callback)
+        return;
+    const unsigned generation = m_nGeneration;
+    frame.callbackFirst = m_Queue.CommandCount();
+    callback->Execute();
+    const int first = frame.callbackFirst;
+    frame.callbackFirst = -1;
+    if (generation != m_nGeneration)
+        return;
+    BindBuffers();
+    m_Bound = ReplayBindings();
+    const int end = m_Queue.CommandCount();
+    if (end > first) {
+        UploadNewVertices();
+        ReplayFrame::Step queued;
+        queued.next = first;
+        queued.end = end;
+        frame.steps.push_back(std::move(queued));
+    }
+}
+
+// Everything queued before it has been replayed: the set-aside commands take the queue again.
+void SpriteRender::PutBackSetAside(ReplayFrame& frame)
+{
+    ReplayFrame::Step& step = frame.steps.back();
+    std::unique_ptr<SpriteSetAside> setAside = std::move(step.setAside);
+    m_Queue.Clear();
+    step.next = 0;
+    step.end = m_Queue.PutBack(setAside.get());
+    m_nUploadedVertices = 0;
+    UploadNewVertices();
+}
+
+void SpriteRender::MakeRoomInCallback()
+{
+    ReplayFrame& frame = *m_pReplay;
+    // Host code runs only in callbacks; without one there is nothing to make room for.
+    if (frame.callbackFirst < 0 || !m_Queue.IsAllocated())
+        return;
+
+    // The commands still waiting leave the queue, in the order they run: the ranges from the
+    // top of the steps down.
+    auto setAside = std::make_unique<SpriteSetAside>();
+    while (!frame.steps.empty() && !frame.steps.back().setAside) {
+        const ReplayFrame::Step& range = frame.steps.back();
+        m_Queue.SetAside(range.next, range.end, setAside.get());
+        frame.steps.pop_back();
+    }
+    if (!setAside->commands.empty()) {
+        ReplayFrame::Step waiting;
+        waiting.setAside = std::move(setAside);
+        frame.steps.push_back(std::move(waiting));
+    }
+
+    // What the callback queued so far is drawn now, before what it queues next.
+    const int first = frame.callbackFirst;
+    const int end = m_Queue.CommandCount();
+    if (end > first) {
+        UploadNewVertices();
+        ReplayFrame drain;
+        ReplayFrame::Step queued;
+        queued.next = first;
+        queued.end = end;
+        drain.steps.push_back(std::move(queued));
+        if (!Replay(drain))
+            return;   // the queue went away under it
+        UnbindTextures();
+        BindShaders(m_pVertexShader, m_pPixelShaders[0]);
+    }
+
+    // The callback goes on with the whole queue to itself.
+    m_Queue.Clear();
+    m_nUploadedVertices = 0;
+    frame.callbackFirst = 0;
+}
+
+// A new batch or released buffers end every running replay: what they set aside goes too, and
+// gives its textures back at once (a target still held would make a reset fail).
+void SpriteRender::DropSetAside()
+{
+    for (ReplayFrame* frame = m_pReplay; frame; frame = frame->outer)
+        frame->steps.clear();
 }
 
 void SpriteRender::BindShaders(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel)
@@ -155,24 +286,6 @@ void SpriteRender::ReplayCommand(SpriteCommand& command, D3DVIEWPORT9* current)
     BindShaders(m_pVertexShader, m_pPixelShaders[0]);
     UnbindTextures();
     switch (command.nType) {
-    case eSpriteCallback: {
-        IDisplayCommand* callback = command.pCallback;
-        command.Release();
-        // The callback may do anything to the device and to this queue: afterwards nothing of
-        // the command is touched, nothing bound is taken for known, and the next clipped draw
-        // sets its viewport again.
-        *current = {};
-        if (callback) {
-            callback->Execute();
-            m_Bound = ReplayBindings();
-            if (m_pDevice && m_pVertexBuffer) {
-                m_pDevice->SetFVF(kSpriteVertexFvf);
-                m_pDevice->SetStreamSource(0, m_pVertexBuffer, 0, kSpriteVertexStride);
-                m_pDevice->SetIndices(m_pIndexBuffer);
-            }
-        }
-        break;
-    }
     case eSpriteSetRenderTarget:
         command.Release();
         // The device resets its viewport to the new target; the projection must follow it.

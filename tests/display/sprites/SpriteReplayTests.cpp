@@ -5,6 +5,8 @@
 
 #include <d3dx9.h>
 
+#include <functional>
+
 #include "SpriteDevice.h"
 #include "effects/ShaderDefines.h"
 
@@ -279,6 +281,160 @@ TEST_F(SpriteCallbackTest, ACallbackThatDropsTheQueueEndsTheReplay)
         // The batcher goes on as before.
         Frame(0xFF000000, [&] { Fill(0, 0, 64, 64, 0xFF0000FF); });
         EXPECT_TRUE(ColorNear(Pixel(48, 32), 0xFF0000FF));
+    }
+}
+
+// --- a callback that fills the queue -----------------------------------------------------------
+
+struct LambdaCallback final : IDisplayCommand {
+    std::function<void()> body;
+    int executed = 0;
+    void Execute() override
+    {
+        ++executed;
+        if (body)
+            body();
+    }
+};
+
+// Quads that cover no pixel, the last one visible when asked: `quads` quads in one draw.
+std::vector<SpriteVertex> HiddenQuads(int quads, float x = 0, float y = 0, float size = 0,
+                                      D3DCOLOR last = 0)
+{
+    std::vector<SpriteVertex> vertices(static_cast<size_t>(quads) * 4, SpriteVertex());
+    if (size > 0)
+        MakeQuad(&vertices[vertices.size() - 4], x, y, size, size, last);
+    return vertices;
+}
+
+// Vertices that leave the staging array one quad short of full once a quad is queued first.
+constexpr int kQuadsToFillAfterOne = (SpriteQueue::kMaxVertices - 8) / 4;
+
+class SpriteFullQueueTest : public SpriteReplayTest {
+protected:
+    void DrawHidden(const std::vector<SpriteVertex>& vertices)
+    {
+        batcher->DrawQuads(&white, 1, static_cast<int>(vertices.size()), vertices.data(), 0x80,
+                           nullptr);
+    }
+};
+
+TEST_F(SpriteFullQueueTest, ACallbackDrawingBehindAFullQueueReachesThePixels)
+{
+    const std::vector<SpriteVertex> hidden = HiddenQuads(kQuadsToFillAfterOne);
+    LambdaCallback callback;
+    callback.body = [&] {
+        EXPECT_GE(batcher->Queue().StagedVertexCount() + 4, SpriteQueue::kMaxVertices)
+            << "the queue has no room for the callback's quad";
+        Fill(0, 0, 32, 64, 0xFF00FF00);
+    };
+    Frame(0xFF000000, [&] {
+        Fill(0, 0, 64, 64, 0xFFFF0000);
+        DrawHidden(hidden);
+        batcher->QueueCallback(&callback);
+    });
+    EXPECT_EQ(1, callback.executed);
+    EXPECT_TRUE(ColorNear(Pixel(16, 32), 0xFF00FF00)) << "the callback's quad was dropped";
+    EXPECT_TRUE(ColorNear(Pixel(48, 32), 0xFFFF0000));
+    EXPECT_EQ(0, batcher->Queue().CommandCount());
+}
+
+TEST_F(SpriteFullQueueTest, CommandsWaitingBehindTheCallbackKeepTheirTurn)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000});
+    const ULONG before = RefCount(red);
+    const std::vector<SpriteVertex> hidden = HiddenQuads(kQuadsToFillAfterOne);
+    LambdaCallback callback;
+    callback.body = [&] {
+        Fill(0, 0, 64, 64, 0xFF00FF00);
+        Fill(0, 0, 64, 16, 0xFF0000FF);   // the callback's own draws keep their order too
+    };
+    Frame(0xFF000000, [&] {
+        batcher->QueueCallback(&callback);
+        SpriteVertex quad[4];
+        MakeQuad(quad, 32, 0, 32, 64, 0xFFFFFFFF);   // after the callback, over its right half
+        batcher->DrawQuads(&red, 1, 4, quad, 0x81, nullptr);
+        DrawHidden(hidden);
+    });
+    EXPECT_EQ(1, callback.executed);
+    EXPECT_TRUE(ColorNear(Pixel(16, 32), 0xFF00FF00)) << "the callback's quad was dropped";
+    EXPECT_TRUE(ColorNear(Pixel(16, 8), 0xFF0000FF));
+    EXPECT_TRUE(ColorNear(Pixel(48, 32), 0xFFFF0000)) << "the waiting quad lost its turn";
+    EXPECT_TRUE(ColorNear(Pixel(48, 8), 0xFFFF0000));
+    EXPECT_EQ(before, RefCount(red)) << "the set-aside command gave its texture back";
+}
+
+TEST_F(SpriteFullQueueTest, ACallbackMayDrawMoreThanTheQueueHolds)
+{
+    // The callback's second draw fills the staging array by itself; its last quad is blue.
+    const std::vector<SpriteVertex> batch =
+        HiddenQuads((SpriteQueue::kMaxVertices - 4) / 4, 32, 32, 32, 0xFF0000FF);
+    LambdaCallback callback;
+    callback.body = [&] {
+        Fill(0, 0, 64, 64, 0xFFFF0000);
+        DrawHidden(batch);
+        Fill(0, 0, 32, 64, 0xFF00FF00);
+    };
+    Frame(0xFF000000, [&] {
+        Fill(0, 0, 64, 64, 0xFF202020);
+        batcher->QueueCallback(&callback);
+        Fill(0, 48, 16, 16, 0xFFFFFFFF);
+    });
+    EXPECT_EQ(1, callback.executed);
+    EXPECT_TRUE(ColorNear(Pixel(16, 32), 0xFF00FF00));
+    EXPECT_TRUE(ColorNear(Pixel(48, 16), 0xFFFF0000));
+    EXPECT_TRUE(ColorNear(Pixel(48, 48), 0xFF0000FF)) << "the full batch was dropped";
+    EXPECT_TRUE(ColorNear(Pixel(8, 56), 0xFFFFFFFF)) << "what followed the callback";
+}
+
+TEST_F(SpriteFullQueueTest, ACallbackMayQueueMoreCommandsThanTheArrayHolds)
+{
+    LambdaCallback counter;
+    LambdaCallback callback;
+    callback.body = [&] {
+        for (int i = 0; i <= SpriteQueue::kMaxCommands; ++i)
+            batcher->QueueCallback(&counter);
+        Fill(0, 0, 64, 64, 0xFF00FF00);
+    };
+    Frame(0xFF000000, [&] { batcher->QueueCallback(&callback); });
+    EXPECT_EQ(SpriteQueue::kMaxCommands + 1, counter.executed);
+    EXPECT_TRUE(ColorNear(Pixel(32, 32), 0xFF00FF00));
+}
+
+TEST_F(SpriteFullQueueTest, WhatWasSetAsideGoesWithTheQueue)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> drop;
+    } cases[] = {
+        {"a new batch", [&] { batcher->BeginBatch(); }},
+        {"a reset", [&] { SimulateReset(); }},
+    };
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000});
+    const std::vector<SpriteVertex> hidden = HiddenQuads(kQuadsToFillAfterOne);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const ULONG before = RefCount(red);
+        LambdaCallback callback;
+        callback.body = [&] {
+            Fill(0, 0, 32, 64, 0xFF00FF00);   // sets the waiting commands aside
+            EXPECT_EQ(before + 1, RefCount(red)) << "the set-aside command holds its texture";
+            test.drop();
+            EXPECT_EQ(before, RefCount(red)) << "given back at once";
+        };
+        Frame(0xFF000000, [&] {
+            batcher->QueueCallback(&callback);
+            SpriteVertex quad[4];
+            MakeQuad(quad, 32, 0, 32, 64, 0xFFFFFFFF);
+            batcher->DrawQuads(&red, 1, 4, quad, 0x81, nullptr);
+            DrawHidden(hidden);
+        });
+        EXPECT_EQ(1, callback.executed);
+        EXPECT_TRUE(ColorNear(Pixel(48, 32), 0xFF000000)) << "dropped with the queue";
+        EXPECT_EQ(before, RefCount(red));
+
+        Frame(0xFF000000, [&] { Fill(0, 0, 64, 64, 0xFF0000FF); });
+        EXPECT_TRUE(ColorNear(Pixel(48, 32), 0xFF0000FF)) << "the batcher goes on";
     }
 }
 
