@@ -21,25 +21,28 @@ void DisplayListenerList::Add(IDisplayEventListener* listener)
         found->bRemoved = false;
         return;
     }
-    if (m_bDispatching) {
-        if (Find(m_Pending, listener) == m_Pending.end())
-            m_Pending.push_back({listener, false});
+    // Added during a dispatch and again after it: the pending entry already stands for it.
+    if (Find(m_Pending, listener) != m_Pending.end())
         return;
-    }
-    m_Entries.push_back({listener, false});
+    if (m_bDispatching)
+        m_Pending.push_back({listener, false});
+    else
+        m_Entries.push_back({listener, false});
 }
 
 bool DisplayListenerList::Remove(IDisplayEventListener* listener)
 {
-    auto found = Find(m_Entries, listener);
-    if (found == m_Entries.end()) {
-        // Added and removed within one dispatch: it must not be merged and called later.
-        auto pending = Find(m_Pending, listener);
-        if (pending == m_Pending.end())
-            return false;
+    // A listener added during a dispatch waits in the pending list: it goes from there too,
+    // or it would be merged and called after its removal.
+    bool removed = false;
+    auto pending = Find(m_Pending, listener);
+    if (pending != m_Pending.end()) {
         m_Pending.erase(pending);
-        return true;
+        removed = true;
     }
+    auto found = Find(m_Entries, listener);
+    if (found == m_Entries.end())
+        return removed;
     if (m_bDispatching)
         found->bRemoved = true;   // the walk in progress may stand on it
     else

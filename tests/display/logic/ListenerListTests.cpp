@@ -123,3 +123,31 @@ TEST_F(ListenerListTest, AddedAndRemovedWithinOneDispatchIsNeverCalled)
     a.action = nullptr;
     EXPECT_EQ(Strings{"a"}, Dispatch());
 }
+
+// A listener added during a dispatch waits for the next one; adding it again meanwhile, or
+// removing it, must act on that waiting entry.
+TEST_F(ListenerListTest, ListenerAddedDuringDispatchAndAgainAfterItIsOneListener)
+{
+    list.Add(&a);
+    a.action = [&] { list.Add(&b); };
+    EXPECT_EQ(Strings{"a"}, Dispatch());
+    a.action = nullptr;
+    list.Add(&b);
+    EXPECT_EQ(2, list.Count());
+    EXPECT_EQ((Strings{"a", "b"}), Dispatch()) << "one listener, one notification";
+
+    EXPECT_TRUE(list.Remove(&b));
+    EXPECT_EQ(Strings{"a"}, Dispatch()) << "gone after Remove";
+    EXPECT_FALSE(list.Remove(&b));
+}
+
+TEST_F(ListenerListTest, ListenerAddedDuringDispatchAndRemovedAfterItIsNeverCalled)
+{
+    list.Add(&a);
+    a.action = [&] { list.Add(&b); };
+    Dispatch();
+    a.action = nullptr;
+    EXPECT_TRUE(list.Remove(&b));
+    EXPECT_EQ(1, list.Count());
+    EXPECT_EQ(Strings{"a"}, Dispatch());
+}
