@@ -299,11 +299,40 @@ HRESULT CDisplayD3D9::CheckDevice()
     return ResetDevice();
 }
 
+bool CDisplayD3D9::GetBoundTargetSize(UINT* width, UINT* height) const
+{
+    IDirect3DSurface9* target = nullptr;
+    if (!s_pDevice || FAILED(s_pDevice->GetRenderTarget(0, &target)) || !target)
+        return false;
+    D3DSURFACE_DESC desc = {};
+    const bool known = SUCCEEDED(target->GetDesc(&desc));
+    target->Release();
+    *width = desc.Width;
+    *height = desc.Height;
+    return known;
+}
+
 void CDisplayD3D9::ApplyViewport(const D3DVIEWPORT9* viewport)
 {
     if (!viewport || !s_pDevice || (viewport->Width == 0 && viewport->Height == 0))
         return;
-    s_pDevice->SetViewport(viewport);
+
+    // Direct3D 9 refuses a viewport that reaches past the bound target and keeps the one it
+    // has, the whole target after a switch, while the projection follows the rectangle: what
+    // is laid out for the back buffer then covers a smaller target whole, as the post-effect
+    // passes expect. Some runtimes take the larger viewport and clip it, which would show
+    // only its top-left part, so the rule is kept here.
+    D3DVIEWPORT9 onDevice = *viewport;
+    UINT targetWidth = 0, targetHeight = 0;
+    if (GetBoundTargetSize(&targetWidth, &targetHeight) &&
+        (static_cast<unsigned long long>(viewport->X) + viewport->Width > targetWidth ||
+         static_cast<unsigned long long>(viewport->Y) + viewport->Height > targetHeight)) {
+        onDevice.X = 0;
+        onDevice.Y = 0;
+        onDevice.Width = targetWidth;
+        onDevice.Height = targetHeight;
+    }
+    s_pDevice->SetViewport(&onDevice);
 
     const float left = static_cast<float>(viewport->X);
     const float top = static_cast<float>(viewport->Y);

@@ -29,11 +29,21 @@ HRESULT CDisplayD3D9::NotImplemented() { return E_NOTIMPL; }
 uint32_t CDisplayD3D9::GetCapsBits() { return m_dwCapsBits; }
 int CDisplayD3D9::GetDisplayKind() { return 2; }
 
+bool CDisplayD3D9::HasBoundDepthStencil() const
+{
+    // A target larger than the back buffer's depth surface is drawn without one.
+    IDirect3DSurface9* depth = nullptr;
+    if (FAILED(s_pDevice->GetDepthStencilSurface(&depth)) || !depth)
+        return false;
+    depth->Release();
+    return true;
+}
+
 HRESULT CDisplayD3D9::Clear(D3DCOLOR color, DWORD flags)
 {
     if (!s_pDevice || m_bSuspended)
         return E_FAIL;
-    if (!HasDepthStencil())
+    if (!HasDepthStencil() || !HasBoundDepthStencil())
         flags &= ~static_cast<DWORD>(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
     return s_pDevice->Clear(0, nullptr, flags, color, 1.0f, 0);
 }

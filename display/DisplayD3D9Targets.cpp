@@ -138,8 +138,23 @@ void CDisplayD3D9::QueueSetRenderTarget(TextureHandle target)
 
 TextureHandle CDisplayD3D9::GetRenderTarget() { return m_hRenderTarget; }
 
+bool CDisplayD3D9::DepthStencilCovers(UINT width, UINT height) const
+{
+    D3DSURFACE_DESC desc = {};
+    return m_pDepthStencil && SUCCEEDED(m_pDepthStencil->GetDesc(&desc)) &&
+           desc.Width >= width && desc.Height >= height;
+}
+
 TextureHandle CDisplayD3D9::SetRenderTarget(TextureHandle target)
 {
+    // A handle that names no render target (released, never made, a plain texture) binds
+    // nothing and clears nothing: drawing stays where it was, and so does the record of it.
+    CD3DTexture* texture = nullptr;
+    if (target != 0) {
+        texture = TextureManager().GetTexture(target);
+        if (!texture || !texture->IsRenderTarget() || !texture->GetSurface())
+            return m_hRenderTarget;
+    }
     m_hRenderTarget = target;
     if (!s_pDevice)
         return target;
@@ -160,10 +175,13 @@ TextureHandle CDisplayD3D9::SetRenderTarget(TextureHandle target)
         s_pDevice->SetRenderTarget(0, m_pBackBuffer);
         const D3DVIEWPORT9 whole = WholeTarget(m_nWidth, m_nHeight);
         ApplyViewport(&whole);
-    } else if (CD3DTexture* texture = TextureManager().GetTexture(target)) {
-        // Direct3D resets the viewport to the whole texture; the projection follows with the
-        // batcher's next viewport.
-        s_pDevice->SetDepthStencilSurface(m_pDepthStencil);
+    } else {
+        // Direct3D draws nothing into a target larger than the bound depth surface: such a
+        // target goes without one. The device resets the viewport to the whole texture; the
+        // projection follows with the batcher's next viewport.
+        const bool depthFits = DepthStencilCovers(static_cast<UINT>(texture->GetTexWidth()),
+                                                  static_cast<UINT>(texture->GetTexHeight()));
+        s_pDevice->SetDepthStencilSurface(depthFits ? m_pDepthStencil : nullptr);
         s_pDevice->SetRenderTarget(0, texture->GetSurface());
     }
     Clear(m_dwClearColor, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);

@@ -115,9 +115,13 @@ public:
     void Render(IDisplay* d) override
     {
         d->QueueSetRenderTarget(m_canvas);
+        // Drawing follows the clip rectangle: one of the canvas's size draws in its pixels.
+        d->PushClip();
+        d->SetClipRect(0, 0, 128, 128, 0, 1);
         d->FillRect(0, 0, 64, 128, kRed);
         d->FillRect(64, 0, 64, 128, kBlue);
         d->DrawLine(0, 64.25f, 128, 64.25f, kWhite);
+        d->PopClip();
         d->QueueSetRenderTarget(m_scene);
     }
 

@@ -161,18 +161,79 @@ TEST_F(DisplayTest, TextureTargetTakesTheWholeTextureAsViewport)
     display->EndScene(false);
 }
 
-TEST_F(DisplayTest, HandleThatNamesNothingClearsTheBoundTargetAndIsRecorded)
+TEST_F(DisplayTest, HandleThatNamesNoRenderTargetBindsAndClearsNothing)
 {
     TextureHandle target = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    TextureHandle released = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    TextureHandle managed = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, false, 1);
+    TextureHandle plain = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, false, 0);
+    ASSERT_TRUE(target && released && managed && plain);
+    ASSERT_EQ(0, display->ReleaseTexture(released));
+    const struct {
+        TextureHandle handle;
+        const char* what;
+    } cases[] = {{released, "released"}, {777, "never made"}, {-3, "negative"},
+                 {managed, "managed texture"}, {plain, "default-pool texture"}};
+
     ASSERT_EQ(S_OK, display->BeginScene());
     display->m_dwClearColor = 0xFF00FF00;
-    display->SetRenderTarget(target);
-    display->m_dwClearColor = 0xFF000080;
-    EXPECT_EQ(777, display->SetRenderTarget(777));
-    EXPECT_EQ(777, display->GetRenderTarget());
+    ASSERT_EQ(target, display->SetRenderTarget(target));
+    IDirect3DSurface9* bound = nullptr;
+    for (const auto& c : cases) {
+        display->m_dwClearColor = 0xFF000080;
+        EXPECT_EQ(target, display->SetRenderTarget(c.handle)) << c.what << ": reports the current";
+        EXPECT_EQ(target, display->GetRenderTarget()) << c.what;
+        ASSERT_EQ(S_OK, Device()->GetRenderTarget(0, &bound));
+        EXPECT_EQ(TextureManager().GetTexture(target)->GetSurface(), bound) << c.what;
+        bound->Release();
+        harness::CpuImage texture = ReadTexture(Device(), target);
+        EXPECT_TRUE(harness::PixelNear(texture, 16, 16, 0xFF00FF00, 0)) << c.what << ": cleared";
+    }
+    // Queued the same way: what follows still lands in the current target.
+    display->QueueSetRenderTarget(777);
+    display->FillRect(0, 0, kWidth / 2, kHeight / 2, 0xFFFF0000);   // its top-left quarter
+    display->Flush();
+    EXPECT_EQ(target, display->GetRenderTarget());
     harness::CpuImage texture = ReadTexture(Device(), target);
-    EXPECT_TRUE(harness::PixelNear(texture, 16, 16, 0xFF000080, 0));
+    EXPECT_TRUE(harness::PixelNear(texture, 4, 4, 0xFFFF0000, 0));
+    EXPECT_TRUE(harness::PixelNear(texture, 24, 24, 0xFF00FF00, 0));
     display->SetRenderTarget(0);
+    display->EndScene(false);
+}
+
+TEST_F(DisplayTest, TargetLargerThanTheBackBufferIsClearedAndDrawn)
+{
+    const int width = kWidth * 2 + 3, height = kHeight + 40;
+    TextureHandle large = display->CreateTexture(width, height, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_NE(0, large);
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->m_dwClearColor = 0xFF203040;
+    display->SetRenderTarget(large);
+    // Its whole area: a clip that reaches past the back buffer fits this target.
+    display->SetClipRect(0, 0, width, height, 0, 1);
+    display->FillRect(width - 20.0f, height - 20.0f, 20, 20, 0xFFFF0000);
+    display->Flush();
+    harness::CpuImage texture = ReadTexture(Device(), large);
+    EXPECT_TRUE(harness::PixelNear(texture, 5, 5, 0xFF203040, 0)) << "cleared";
+    EXPECT_TRUE(harness::PixelNear(texture, width - 5, height - 5, 0xFFFF0000, 0)) << "drawn";
+    EXPECT_TRUE(harness::PixelNear(texture, width - 25, height - 5, 0xFF203040, 0));
+    EXPECT_EQ(S_OK, display->Clear(0xFF0000FF, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER))
+        << "a clear of the depth buffer is left out where none is bound";
+    texture = ReadTexture(Device(), large);
+    EXPECT_TRUE(harness::PixelNear(texture, 5, 5, 0xFF0000FF, 0));
+
+    // The back buffer gets its depth surface back.
+    display->SetRenderTarget(0);
+    if (display->GetPresentParams().EnableAutoDepthStencil) {
+        IDirect3DSurface9* depth = nullptr;
+        EXPECT_EQ(S_OK, Device()->GetDepthStencilSurface(&depth));
+        ASSERT_NE(nullptr, depth);
+        D3DSURFACE_DESC desc = {};
+        depth->GetDesc(&desc);
+        EXPECT_EQ(static_cast<UINT>(kWidth), desc.Width);
+        depth->Release();
+    }
+    display->SetClipRect(0, 0, kWidth, kHeight, 0, 1);
     display->EndScene(false);
 }
 

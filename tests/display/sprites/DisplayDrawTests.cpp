@@ -524,8 +524,11 @@ TEST_F(DisplayDrawTest, DrawingIntoATextureTargetAndBack)
     ASSERT_NE(0, target);
     harness::CpuImage image = Frame([&] {
         display->QueueSetRenderTarget(target);
+        // A clip of the target's size draws in its own pixels (a larger one is stretched).
+        display->SetClipRect(0, 0, 32, 32, 0, 1);
         display->FillRect(0, 0, 16, 32, kGreen);
         display->FillRect(16, 0, 16, 32, kBlue);
+        display->SetClipRect(0, 0, kWidth, kHeight, 0, 1);
         display->QueueSetRenderTarget(0);
         display->DrawImage(100, 50, target, 0x71, kWhite);
     });
