@@ -8,24 +8,40 @@ if(NOT EXISTS "${TINYXML_DIR}/tinyxml.cpp")
 endif()
 
 # --- TinyXML (without TIXML_USE_STL) ---------------------------------------------------------
-# The module defines its own TiXmlDocument::LoadFile(const char*, TiXmlEncoding), which reads
-# through the host's virtual file system. TinyXML's definition is weakened after compilation so
-# that ours is the one linked.
-add_library(tinyxml_objects STATIC
-  ${TINYXML_DIR}/tinyxml.cpp ${TINYXML_DIR}/tinyxmlparser.cpp
-  ${TINYXML_DIR}/tinyxmlerror.cpp ${TINYXML_DIR}/tinystr.cpp)
-target_compile_options(tinyxml_objects PRIVATE -w)
-set(TINYXML_WEAK "${CMAKE_BINARY_DIR}/deps/libtinyxml_weak.a")
-add_custom_command(OUTPUT ${TINYXML_WEAK}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/deps
-  COMMAND ${CMAKE_OBJCOPY} --weaken-symbol=__ZN13TiXmlDocument8LoadFileEPKc13TiXmlEncoding
-          $<TARGET_FILE:tinyxml_objects> ${TINYXML_WEAK}
-  DEPENDS tinyxml_objects VERBATIM)
-add_custom_target(tinyxml_weak DEPENDS ${TINYXML_WEAK})
+# Two of TinyXML's definitions are replaced by the module's own (module/XmlLoader.cpp):
+# - TiXmlDocument::LoadFile(const char*, TiXmlEncoding), which reads through the host's virtual
+#   file system: TinyXML's definition is weakened so that ours is the one linked;
+# - TiXmlElement::Parse, which bounds how deep elements nest: TinyXML's definition is renamed to
+#   tinyxml_element_parse_unbounded, which ours calls, so that TiXmlElement's virtual table (in
+#   tinyxml.cpp's object) reaches ours for every element of every document.
+set(TINYXML_LOADFILE __ZN13TiXmlDocument8LoadFileEPKc13TiXmlEncoding)
+set(TINYXML_ELEMENT_PARSE __ZN12TiXmlElement5ParseEPKcP16TiXmlParsingData13TiXmlEncoding)
+add_library(tinyxml_document OBJECT ${TINYXML_DIR}/tinyxml.cpp)
+add_library(tinyxml_parser OBJECT ${TINYXML_DIR}/tinyxmlparser.cpp)
+add_library(tinyxml_support OBJECT ${TINYXML_DIR}/tinyxmlerror.cpp ${TINYXML_DIR}/tinystr.cpp)
+foreach(t tinyxml_document tinyxml_parser tinyxml_support)
+  target_compile_options(${t} PRIVATE -w)
+endforeach()
+set(TINYXML_PATCHED "${CMAKE_BINARY_DIR}/deps/tinyxml")
+set(TINYXML_LIB "${CMAKE_BINARY_DIR}/deps/libtinyxml_patched.a")
+add_custom_command(OUTPUT ${TINYXML_LIB}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TINYXML_PATCHED}
+  COMMAND ${CMAKE_OBJCOPY} --weaken-symbol=${TINYXML_LOADFILE}
+          $<TARGET_OBJECTS:tinyxml_document> ${TINYXML_PATCHED}/tinyxml.obj
+  COMMAND ${CMAKE_OBJCOPY}
+          --redefine-sym ${TINYXML_ELEMENT_PARSE}=_tinyxml_element_parse_unbounded
+          $<TARGET_OBJECTS:tinyxml_parser> ${TINYXML_PATCHED}/tinyxmlparser.obj
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${TINYXML_LIB}
+  COMMAND ${CMAKE_AR} qcs ${TINYXML_LIB} ${TINYXML_PATCHED}/tinyxml.obj
+          ${TINYXML_PATCHED}/tinyxmlparser.obj $<TARGET_OBJECTS:tinyxml_support>
+  DEPENDS tinyxml_document tinyxml_parser tinyxml_support $<TARGET_OBJECTS:tinyxml_document>
+          $<TARGET_OBJECTS:tinyxml_parser> $<TARGET_OBJECTS:tinyxml_support>
+  VERBATIM COMMAND_EXPAND_LISTS)
+add_custom_target(tinyxml_patched DEPENDS ${TINYXML_LIB})
 add_library(tinyxml STATIC IMPORTED GLOBAL)
-set_target_properties(tinyxml PROPERTIES IMPORTED_LOCATION ${TINYXML_WEAK})
+set_target_properties(tinyxml PROPERTIES IMPORTED_LOCATION ${TINYXML_LIB})
 target_include_directories(tinyxml INTERFACE ${TINYXML_DIR})
-add_dependencies(tinyxml tinyxml_weak)
+add_dependencies(tinyxml tinyxml_patched)
 
 # --- GoogleTest ---------------------------------------------------------------------------------
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "harness/include/HarnessControl.h"
+#include "support/DeepXml.h"
 
 namespace {
 
@@ -176,4 +177,90 @@ TEST_F(XmlLoaderTest, TinyXmlsOwnParseStillWorks)
     document.Parse(kGoodXml);
     EXPECT_FALSE(document.Error());
     EXPECT_STREQ("Child", document.RootElement()->FirstChildElement()->Value());
+}
+
+// Every text of the table nests far too deep: on disk, through the VFS and in a direct parse
+// each fails with a parse error and leaves no nodes, and the process lives on.
+TEST_F(XmlLoaderTest, DeepNestingFailsCleanlyBehindEveryForm)
+{
+    for (const auto& c : xml_test::DeepXmlCases("<root>")) {
+        SCOPED_TRACE(c.form);
+        WriteDisk(c.text);
+        set_vfs_on(false);
+        TiXmlDocument fromDisk;
+        EXPECT_FALSE(fromDisk.LoadFile(m_path.c_str(), TIXML_DEFAULT_ENCODING));
+        EXPECT_TRUE(fromDisk.Error());
+        EXPECT_EQ(nullptr, fromDisk.FirstChild());
+
+        AddVfs(L"deep.xml", c.text);
+        set_vfs_on(true);
+        TiXmlDocument fromVfs;
+        EXPECT_FALSE(fromVfs.LoadFile("deep.xml", TIXML_DEFAULT_ENCODING));
+        EXPECT_TRUE(fromVfs.Error());
+        EXPECT_EQ(nullptr, fromVfs.FirstChild());
+        EXPECT_EQ(0, harness::VfsOpenHandles());
+
+        TiXmlDocument parsed;
+        parsed.Parse(c.text.c_str());
+        EXPECT_TRUE(parsed.Error());
+        EXPECT_EQ(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, parsed.ErrorId());
+    }
+}
+
+TEST_F(XmlLoaderTest, DocumentsThatAreLargeButShallowStillLoad)
+{
+    for (const auto& c : xml_test::WideXmlCases("<root>", "</root>")) {
+        SCOPED_TRACE(c.form);
+        WriteDisk(c.text);
+        TiXmlDocument document;
+        EXPECT_TRUE(document.LoadFile(m_path.c_str(), TIXML_DEFAULT_ENCODING));
+        ASSERT_NE(nullptr, document.RootElement());
+        EXPECT_STREQ("root", document.RootElement()->Value());
+    }
+}
+
+TEST_F(XmlLoaderTest, NestingUpToTheBoundLoadsAndOneLevelMoreFails)
+{
+    set_vfs_on(true);
+    struct { int depth; bool loads; } cases[] = {
+        {kMaxXmlNestingDepth - 1, true},
+        {kMaxXmlNestingDepth, true},
+        {kMaxXmlNestingDepth + 1, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        AddVfs(L"nested.xml", "<?xml version=\"1.0\"?>" + xml_test::Nested(c.depth));
+        TiXmlDocument document;
+        EXPECT_EQ(c.loads, document.LoadFile("nested.xml", TIXML_DEFAULT_ENCODING));
+        int depth = 0;
+        for (const TiXmlNode* n = document.RootElement(); n; n = n->FirstChildElement())
+            ++depth;
+        EXPECT_EQ(c.loads ? c.depth : 0, depth);
+    }
+    // A failed document leaves the count where it was: the next one loads in full.
+    AddVfs(L"nested.xml", xml_test::Nested(kMaxXmlNestingDepth));
+    TiXmlDocument after;
+    EXPECT_TRUE(after.LoadFile("nested.xml", TIXML_DEFAULT_ENCODING));
+}
+
+// A document that fails to load keeps no nodes of what it held before, nor of what TinyXML
+// built before the error.
+TEST_F(XmlLoaderTest, AFailedLoadLeavesNoNodes)
+{
+    WriteDisk("<Root><Child/><Other></Root>");
+    TiXmlDocument document;
+    document.Parse(kGoodXml);
+    ASSERT_NE(nullptr, document.FirstChild());
+    EXPECT_FALSE(document.LoadFile(m_path.c_str(), TIXML_DEFAULT_ENCODING));
+    EXPECT_EQ(nullptr, document.FirstChild());
+
+    document.Parse(kGoodXml);
+    EXPECT_FALSE(document.LoadFile("no\\such\\file.xml", TIXML_DEFAULT_ENCODING));
+    EXPECT_EQ(nullptr, document.FirstChild());
+
+    AddVfs(L"bad.xml", "<Root><Child/><Other></Root>");
+    set_vfs_on(true);
+    document.Parse(kGoodXml);
+    EXPECT_FALSE(document.LoadFile("bad.xml", TIXML_DEFAULT_ENCODING));
+    EXPECT_EQ(nullptr, document.FirstChild());
 }

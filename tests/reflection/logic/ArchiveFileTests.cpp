@@ -10,7 +10,7 @@
 #include "ArchiveTestTypes.h"
 #include "harness/include/HarnessControl.h"
 #include "reflection/GameEnums.h"
-#include "reflection/ArchiveDocument.h"
+#include "support/DeepXml.h"
 #include "reflection/XmlArchive.h"
 
 using namespace reflection_test;
@@ -279,43 +279,48 @@ TEST_F(ArchiveFileTest, AMalformedFileThroughTheHostsFileSystemLeavesNothingEith
 
 TEST_F(ArchiveFileTest, NestingUpToTheLimitLoadsAndOneLevelMoreIsRefused)
 {
-    auto nested = [](int depth) {
-        std::string text;
-        for (int i = 0; i < depth; ++i)
-            text += "<a>";
-        for (int i = 0; i < depth; ++i)
-            text += "</a>";
-        return text;
-    };
     ScratchFile file("reflection_nesting.xml");
-    file.Write(nested(ArchiveDocument::kMaxNestingDepth));
+    file.Write(xml_test::Nested(kMaxXmlNestingDepth));
     XmlArchive within(file.Name(), false, "UTF-8");
     EXPECT_FALSE(within.m_pDocument->Error());
     EXPECT_NE(nullptr, within.m_pDocument->FirstChild());
 
-    file.Write(nested(ArchiveDocument::kMaxNestingDepth + 1));
+    file.Write(xml_test::Nested(kMaxXmlNestingDepth + 1));
     XmlArchive beyond(file.Name(), false, "UTF-8");
     EXPECT_TRUE(beyond.m_pDocument->Error());
     EXPECT_EQ(nullptr, beyond.m_pDocument->FirstChild());
 }
 
-TEST(XmlNesting, MarkupThatIsNoElementDoesNotCount)
+// No form before or inside the objects hides how deep they nest, on disk or through the host's
+// file system; the archive is left empty and reads nothing.
+TEST_F(ArchiveFileTest, DeepNestingBehindAnyFormLeavesAnEmptyArchive)
 {
-    struct Case {
-        const char* text;
-        int limit;
-        bool deeper;
-    } cases[] = {
-        {"<a><b><c/></b></a>", 2, false},
-        {"<a><b><c></c></b></a>", 2, true},
-        {"<a><b/><b/><b/></a>", 2, false},
-        {"<?xml version=\"1.0\"?><a><!-- <b><c> --><![CDATA[<b><c>]]></a>", 1, false},
-        {"<!DOCTYPE a><a x=\"<b>\" y='>'><b/></a>", 2, false},
-        {"<a x=\"/\"><b></b></a>", 1, true},
-        {"<a><b>text</b><b>text</b></a>", 2, false},
-        {"<a><b", 1, false},
-        {"", 0, false},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(c.deeper, XmlNestsDeeperThan(c.text, c.limit)) << c.text;
+    for (const auto& c : xml_test::DeepXmlCases("<Obj Name=\"n\" TypeName=\"Node\">")) {
+        SCOPED_TRACE(c.form);
+        ScratchFile file("reflection_deep.xml");
+        file.Write(c.text);
+        set_vfs_on(false);
+        XmlArchive fromDisk(file.Name(), false, "UTF-8");
+        EXPECT_TRUE(fromDisk.m_pDocument->Error());
+        EXPECT_EQ(nullptr, fromDisk.m_pDocument->FirstChild());
+        EXPECT_TRUE(ReadAll(fromDisk).empty());
+
+        harness::VfsAddFile(L"deep.xml", c.text.data(), static_cast<unsigned>(c.text.size()));
+        set_vfs_on(true);
+        XmlArchive fromVfs("deep.xml", false, "UTF-8");
+        EXPECT_EQ(nullptr, fromVfs.m_pDocument->FirstChild());
+        EXPECT_TRUE(ReadAll(fromVfs).empty());
+    }
+}
+
+TEST_F(ArchiveFileTest, LargeShallowArchivesStillLoad)
+{
+    for (const auto& c : xml_test::WideXmlCases("<Obj Name=\"n\" TypeName=\"Node\">", "</Obj>")) {
+        SCOPED_TRACE(c.form);
+        ScratchFile file("reflection_wide.xml");
+        file.Write(c.text);
+        XmlArchive archive(file.Name(), false, "UTF-8");
+        EXPECT_FALSE(archive.m_pDocument->Error());
+        EXPECT_EQ(1u, ReadAll(archive).size());
+    }
 }
