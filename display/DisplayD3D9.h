@@ -9,7 +9,8 @@
 //   DisplayD3D9Textures.cpp the texture slots (thin forwards to the pool) and image slots
 //   DisplayD3D9Window.cpp   window modes, back-buffer resizing, cursor operations
 //   DisplayD3D9Draw2D.cpp   the two-dimensional draws, their transform state, flush, filter
-//   DisplayD3D9Drawing.cpp  text and swap-chain slots built with their subsystems
+//   DisplayD3D9SwapChains.cpp  the additional swap chains
+//   DisplayD3D9Drawing.cpp  text slots built with their subsystem
 #include <windows.h>
 #include <d3d9.h>
 
@@ -177,6 +178,13 @@ public:
     // The corner colours of the quad draws that take a colour array (none: opaque white),
     // premultiplied for family 0x40 and turned into the grey weights for blend mode 3.
     static void PrepareVertexColors(int count, D3DCOLOR* out, const D3DCOLOR* in, DWORD blend);
+    // The surfaces of the swap chain that renders, bound by SetRenderTarget(0) while
+    // s_bSwapChainActive is set.
+    void SetSwapChainTarget(IDirect3DSurface9* backBuffer, IDirect3DSurface9* depth, int width,
+                            int height);
+    // A chain that stops rendering: when these are the surfaces SetRenderTarget(0) binds, they
+    // are forgotten, and the main back buffer replaces the chain's on the device.
+    void ReleaseSwapChainTarget(IDirect3DSurface9* backBuffer);
 
     // Colour of the clear made at every change of render target; the module reads and writes
     // it directly.
@@ -207,6 +215,7 @@ private:
     void RebuildWindowedPresentParams(const D3DDISPLAYMODE& mode);
     void ReleaseSwapChainObjects();
     void RestoreSwapChains();
+    void DeleteSwapChains();
     void ReleaseDefaultSurfaces();
     void AcquireDefaultSurfaces();
     // The back buffer's depth-stencil surface is at least width x height.

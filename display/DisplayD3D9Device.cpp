@@ -164,16 +164,6 @@ void CDisplayD3D9::ReleaseDefaultSurfaces()
     ReleaseCom(m_pDepthStencil);
 }
 
-void CDisplayD3D9::ReleaseSwapChainObjects()
-{
-    // The additional swap chains release their Direct3D objects here once they exist.
-}
-
-void CDisplayD3D9::RestoreSwapChains()
-{
-    // The additional swap chains are restored here once they exist.
-}
-
 HRESULT CDisplayD3D9::ResetDevice()
 {
     if (!s_pDevice)
@@ -351,8 +341,7 @@ void CDisplayD3D9::ApplyViewport(const D3DVIEWPORT9* viewport)
 
 void CDisplayD3D9::ReleaseAll()
 {
-    // The additional swap chains are released and deleted here once they exist.
-    m_SwapChains.clear();
+    DeleteSwapChains();
     TextureManager().ReleaseAll();
     m_pSpriteRender->ReleaseBuffers();
     // The batcher's programs and the read-back texture hold the device as well.

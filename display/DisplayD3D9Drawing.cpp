@@ -1,12 +1,6 @@
-// Slots built with their own subsystems: additional swap chains and the text. Until each
-// arrives its slot gives the empty result that fits it. The two-dimensional draws are in
-// DisplayD3D9Draw2D.cpp.
+// Slots built with their own subsystem, the text. Until it arrives each slot gives the empty
+// result that fits it. The two-dimensional draws are in DisplayD3D9Draw2D.cpp.
 #include "DisplayD3D9.h"
-
-// --- additional swap chains -------------------------------------------------------------------
-
-ISwapChain* CDisplayD3D9::CreateSwapChain(HWND) { return nullptr; }          // swap chains
-bool CDisplayD3D9::DestroySwapChain(ISwapChain*) { return false; }           // swap chains
 
 // --- text -------------------------------------------------------------------------------------
 

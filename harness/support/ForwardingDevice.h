@@ -11,6 +11,7 @@
 #include <d3d9.h>
 
 #include <deque>
+#include <functional>
 
 namespace harness {
 
@@ -26,6 +27,9 @@ public:
     void QueuePresentResult(HRESULT hr) { m_present.push_back(hr); }
     void QueueCooperativeLevel(HRESULT hr) { m_cooperative.push_back(hr); }
     void QueueResetResult(HRESULT hr) { m_reset.push_back(hr); }
+    // Answers CreateAdditionalSwapChain while set (to fail it, or to wrap the real chain).
+    using SwapChainHook = std::function<HRESULT(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9**)>;
+    void SetSwapChainHook(SwapChainHook hook) { m_swapChainHook = std::move(hook); }
     int PresentCalls() const { return m_presentCalls; }
     int CooperativeLevelCalls() const { return m_cooperativeCalls; }
     int ResetCalls() const { return m_resetCalls; }
@@ -95,7 +99,7 @@ public:
     WINBOOL STDMETHODCALLTYPE ShowCursor(WINBOOL a0) override
         { return m_inner->ShowCursor(a0); }
     HRESULT STDMETHODCALLTYPE CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* a0, IDirect3DSwapChain9** a1) override
-        { return m_inner->CreateAdditionalSwapChain(a0, a1); }
+        { return m_swapChainHook ? m_swapChainHook(a0, a1) : m_inner->CreateAdditionalSwapChain(a0, a1); }
     HRESULT STDMETHODCALLTYPE GetSwapChain(UINT a0, IDirect3DSwapChain9** a1) override
         { return m_inner->GetSwapChain(a0, a1); }
     UINT STDMETHODCALLTYPE GetNumberOfSwapChains() override
@@ -320,6 +324,7 @@ private:
     std::deque<HRESULT> m_present;
     std::deque<HRESULT> m_cooperative;
     std::deque<HRESULT> m_reset;
+    SwapChainHook m_swapChainHook;
     int m_presentCalls = 0;
     int m_cooperativeCalls = 0;
     int m_resetCalls = 0;

@@ -2,8 +2,10 @@
 // tests pin every operation to its position in the table.
 #include <gtest/gtest.h>
 
+#include "display/D3DSwapChain.h"
 #include "display/DisplayD3D9.h"
 #include "display/IDisplay.h"
+#include "display/ISwapChain.h"
 #include "harness/support/SlotProbe.h"
 
 TEST(DisplayInterface, EveryOperationHasItsSlot)
@@ -128,4 +130,20 @@ TEST(DisplayInterface, HasNoDestructorSlots)
     EXPECT_FALSE(std::has_virtual_destructor<IDisplay>::value);
     EXPECT_FALSE(std::has_virtual_destructor<IDisplayEventListener>::value);
     EXPECT_EQ(sizeof(void*), sizeof(IDisplay));  // the table pointer alone: no data members
+}
+
+TEST(DisplayInterface, SwapChainSlots)
+{
+    EXPECT_SLOT(ISwapChain, BeginRender, 0);
+    EXPECT_SLOT(ISwapChain, EndRender, 1);
+    EXPECT_SLOT(ISwapChain, Restore, 2);
+    EXPECT_SLOT(ISwapChain, OnWindowResized, 3);
+    EXPECT_SLOT(ISwapChain, Resize, 4);
+    EXPECT_SLOT(ISwapChain, GetSize, 5);
+    EXPECT_SLOT(ISwapChain, SaveScreenshot, 6);
+    EXPECT_FALSE(std::has_virtual_destructor<ISwapChain>::value);
+    EXPECT_EQ(sizeof(void*), sizeof(ISwapChain));
+    // The display deletes its chains through the destructor that follows the seven slots.
+    EXPECT_SLOT(CD3DSwapChain, SaveScreenshot, 6);
+    EXPECT_TRUE(std::has_virtual_destructor<CD3DSwapChain>::value);
 }

@@ -1,0 +1,560 @@
+// Additional swap chains on further (hidden) windows of the real device: sizes, the render
+// bracket and what it binds, screenshots, resizing, destruction, and device resets.
+#include <gtest/gtest.h>
+#include <d3dx9.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/D3DSwapChain.h"
+#include "display/ISwapChain.h"
+#include "tests/display/DisplayFixture.h"
+#include "tests/display/device/ForwardingSwapChain.h"
+
+using displaytest::DisplayTest;
+using displaytest::ForwardingSwapChain;
+using harness::CpuImage;
+
+namespace {
+
+constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kGreen = 0xFF00FF00;
+constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kYellow = 0xFFFFFF00;
+
+// A chain of someone else's making.
+class ForeignChain : public ISwapChain {
+public:
+    HRESULT BeginRender() override { return S_OK; }
+    HRESULT EndRender() override { return S_OK; }
+    HRESULT Restore() override { return S_OK; }
+    HRESULT OnWindowResized() override { return S_OK; }
+    HRESULT Resize(int, int) override { return S_OK; }
+    HRESULT GetSize(int*, int*) override { return S_OK; }
+    HRESULT SaveScreenshot(const wchar_t*) override { return S_OK; }
+};
+
+SIZE SizeOf(ISwapChain* chain)
+{
+    int width = -1, height = -1;
+    if (FAILED(chain->GetSize(&width, &height)))
+        return {-1, -1};
+    return {width, height};
+}
+
+std::wstring TempFile(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+bool FileExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+class SwapChainTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        ResetChainStatics();
+        DisplayTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        DisplayTest::TearDown();
+        EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive) << "a bracket outlived the display";
+        ResetChainStatics();
+        for (const std::wstring& file : files)
+            DeleteFileW(file.c_str());
+    }
+
+    static void ResetChainStatics()
+    {
+        CDisplayD3D9::s_bSwapChainActive = false;
+        CDisplayD3D9::s_nSwapChainMaxWidth = 0;
+        CDisplayD3D9::s_nSwapChainMaxHeight = 0;
+    }
+
+    // A further hidden window with that client size; it outlives the display.
+    harness::TestWindow& NewWindow(int width, int height)
+    {
+        windows.push_back(std::make_unique<harness::TestWindow>(width, height));
+        return *windows.back();
+    }
+
+    ISwapChain* NewChain(int width, int height)
+    {
+        ISwapChain* chain = display->CreateSwapChain(NewWindow(width, height).Handle());
+        EXPECT_NE(nullptr, chain);
+        return chain;
+    }
+
+    // What the device has bound as render target 0 (no reference kept).
+    IDirect3DSurface9* BoundTarget()
+    {
+        IDirect3DSurface9* bound = nullptr;
+        Device()->GetRenderTarget(0, &bound);
+        if (bound)
+            bound->Release();
+        return bound;
+    }
+
+    bool MainBackBufferBound()
+    {
+        IDirect3DSurface9* backBuffer = nullptr;
+        Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+        if (backBuffer)
+            backBuffer->Release();
+        return backBuffer && backBuffer == BoundTarget();
+    }
+
+    CpuImage BoundImage()
+    {
+        CpuImage image;
+        EXPECT_TRUE(harness::ReadBackRenderTarget(Device(), &image));
+        return image;
+    }
+
+    // One scene that clears whatever SetRenderTarget(0) binds and fills a rectangle, clipped to
+    // width x height.
+    void DrawFrame(int width, int height, D3DCOLOR background, D3DCOLOR fill,
+                   const RECT& rect)
+    {
+        ASSERT_EQ(S_OK, display->BeginScene());
+        display->SetClip(0, 0, width, height, true, 0, 1);
+        display->SetRenderTarget(0);
+        display->Clear(background, D3DCLEAR_TARGET);
+        display->FillRect(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                          static_cast<float>(rect.right - rect.left),
+                          static_cast<float>(rect.bottom - rect.top), fill);
+        display->EndScene(false);
+    }
+
+    // A frame on the main back buffer; true when it holds the fill.
+    bool MainFrameLandsOnTheBackBuffer()
+    {
+        DrawFrame(kWidth, kHeight, kYellow, kRed, {0, 0, kWidth, kHeight});
+        CpuImage image = BackBuffer();
+        return !image.Empty() && harness::ColorsClose(image.At(kWidth / 2, kHeight / 2), kRed, 2,
+                                                      true);
+    }
+
+    // Wraps every chain that the device makes from now on; the last one made is `wrapped`.
+    void WrapChains()
+    {
+        wrapper->SetSwapChainHook([this](D3DPRESENT_PARAMETERS* params,
+                                         IDirect3DSwapChain9** out) {
+            HRESULT hr = wrapper->Inner()->CreateAdditionalSwapChain(params, out);
+            if (SUCCEEDED(hr)) {
+                wrapped = new ForwardingSwapChain(*out);
+                *out = wrapped;
+            }
+            return hr;
+        });
+    }
+
+    void FailChains(HRESULT hr)
+    {
+        wrapper->SetSwapChainHook([hr](D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9** out) {
+            *out = nullptr;
+            return hr;
+        });
+    }
+
+    std::vector<std::unique_ptr<harness::TestWindow>> windows;
+    std::vector<std::wstring> files;
+    ForwardingSwapChain* wrapped = nullptr;
+};
+
+// --- sizes ------------------------------------------------------------------------------------
+
+TEST_F(SwapChainTest, ChainsGrowToTheLargestMadeBeforeAndResizeToExactlyTheSizeAsked)
+{
+    ISwapChain* large = NewChain(640, 480);
+    ISwapChain* small = NewChain(200, 100);
+    ASSERT_TRUE(large && small);
+    EXPECT_EQ(640, SizeOf(large).cx);
+    EXPECT_EQ(480, SizeOf(large).cy);
+    EXPECT_EQ(640, SizeOf(small).cx) << "grown to the largest chain made before it";
+    EXPECT_EQ(480, SizeOf(small).cy);
+
+    EXPECT_EQ(S_OK, small->Resize(200, 100));
+    EXPECT_EQ(200, SizeOf(small).cx);
+    EXPECT_EQ(100, SizeOf(small).cy);
+    EXPECT_EQ(640u, CDisplayD3D9::s_nSwapChainMaxWidth) << "the largest size never shrinks";
+    EXPECT_EQ(480u, CDisplayD3D9::s_nSwapChainMaxHeight);
+
+    // The resized chain really is that size: what it binds is read back at it.
+    ASSERT_EQ(S_OK, small->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    CpuImage image = BoundImage();
+    EXPECT_EQ(200, image.width);
+    EXPECT_EQ(100, image.height);
+    EXPECT_EQ(S_OK, small->EndRender());
+}
+
+TEST_F(SwapChainTest, AWindowWithoutClientAreaGivesAOnePixelChain)
+{
+    harness::TestWindow& window = NewWindow(50, 50);
+    SetWindowLongW(window.Handle(), GWL_STYLE, WS_POPUP);
+    SetWindowPos(window.Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ASSERT_EQ(0, window.ClientSize().cx);
+    ISwapChain* chain = display->CreateSwapChain(window.Handle());
+    ASSERT_NE(nullptr, chain);
+    EXPECT_EQ(1, SizeOf(chain).cx);
+    EXPECT_EQ(1, SizeOf(chain).cy);
+
+    // A zero asked of Resize is one as well.
+    EXPECT_EQ(S_OK, chain->Resize(30, 0));
+    EXPECT_EQ(30, SizeOf(chain).cx);
+    EXPECT_EQ(1, SizeOf(chain).cy);
+}
+
+TEST_F(SwapChainTest, NegativeSizesAreRefusedAndChangeNothing)
+{
+    ISwapChain* chain = NewChain(120, 80);
+    ASSERT_NE(nullptr, chain);
+    EXPECT_EQ(E_INVALIDARG, chain->Resize(-1, 50));
+    EXPECT_EQ(E_INVALIDARG, chain->Resize(50, -1));
+    EXPECT_EQ(120u, CDisplayD3D9::s_nSwapChainMaxWidth);
+    EXPECT_EQ(80u, CDisplayD3D9::s_nSwapChainMaxHeight);
+    EXPECT_EQ(120, SizeOf(chain).cx);
+    EXPECT_EQ(80, SizeOf(chain).cy);
+    ASSERT_EQ(S_OK, chain->BeginRender()) << "the chain was left as it was";
+    EXPECT_EQ(S_OK, chain->EndRender());
+
+    // The next chain is not inflated by the refused sizes.
+    ISwapChain* next = NewChain(60, 40);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(120, SizeOf(next).cx);
+    EXPECT_EQ(80, SizeOf(next).cy);
+}
+
+TEST_F(SwapChainTest, OnWindowResizedFollowsTheWindowAndGrowsTheMainBackBuffer)
+{
+    harness::TestWindow& window = NewWindow(200, 100);
+    ISwapChain* chain = display->CreateSwapChain(window.Handle());
+    ASSERT_NE(nullptr, chain);
+    window.SetClientSize(300, 250);
+    ASSERT_EQ(S_OK, chain->OnWindowResized());
+    EXPECT_EQ(300, SizeOf(chain).cx);
+    EXPECT_EQ(250, SizeOf(chain).cy);
+    EXPECT_EQ(300, display->GetWidth()) << "the main back buffer holds the largest chain";
+    EXPECT_EQ(250, display->GetHeight());
+    CpuImage backBuffer = BackBuffer();
+    EXPECT_EQ(300, backBuffer.width);
+    EXPECT_EQ(250, backBuffer.height);
+}
+
+TEST_F(SwapChainTest, OnWindowResizedNeverShrinksTheMainBackBufferBelowTheMainWindow)
+{
+    harness::TestWindow& window = NewWindow(160, 60);
+    ISwapChain* chain = display->CreateSwapChain(window.Handle());
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, chain->OnWindowResized());
+    ASSERT_LT(window.ClientSize().cx, kWidth);
+    EXPECT_EQ(window.ClientSize().cx, SizeOf(chain).cx);
+    EXPECT_EQ(kWidth, display->GetWidth()) << "the main window's size, not the tool window's";
+    EXPECT_EQ(kHeight, display->GetHeight());
+    int w = 0, h = 0;
+    display->GetRequestedSize(&w, &h);
+    EXPECT_EQ(kWidth, w);
+    EXPECT_EQ(kHeight, h);
+}
+
+// --- the render bracket -----------------------------------------------------------------------
+
+TEST_F(SwapChainTest, AFrameDrawnIntoTheChainIsReadBackAndSavedAsPng)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    EXPECT_TRUE(CDisplayD3D9::s_bSwapChainActive);
+    DrawFrame(200, 100, kBlue, kGreen, {40, 20, 120, 60});
+
+    CpuImage image = BoundImage();
+    ASSERT_EQ(200, image.width);
+    ASSERT_EQ(100, image.height);
+    EXPECT_TRUE(harness::PixelNear(image, 10, 10, kBlue, 2, true));
+    EXPECT_TRUE(harness::PixelNear(image, 80, 40, kGreen, 2, true));
+    EXPECT_TRUE(harness::PixelNear(image, 150, 80, kBlue, 2, true));
+
+    const std::wstring path = TempFile(L"velumbra_chain_screenshot.png");
+    files.push_back(path);
+    DeleteFileW(path.c_str());
+    ASSERT_EQ(S_OK, chain->SaveScreenshot(path.c_str()));
+    D3DXIMAGE_INFO info = {};
+    ASSERT_EQ(S_OK, D3DXGetImageInfoFromFileW(path.c_str(), &info));
+    EXPECT_EQ(D3DXIFF_PNG, info.ImageFileFormat);
+    ASSERT_EQ(200u, info.Width);
+    ASSERT_EQ(100u, info.Height);
+    IDirect3DSurface9* loaded = nullptr;
+    ASSERT_EQ(S_OK, Device()->CreateOffscreenPlainSurface(200, 100, D3DFMT_A8R8G8B8,
+                                                          D3DPOOL_SYSTEMMEM, &loaded, nullptr));
+    ASSERT_EQ(S_OK, D3DXLoadSurfaceFromFileW(loaded, nullptr, nullptr, path.c_str(), nullptr,
+                                             D3DX_FILTER_NONE, 0, nullptr));
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(S_OK, loaded->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+    int different = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint32_t saved = reinterpret_cast<const uint32_t*>(
+                static_cast<const char*>(locked.pBits) + y * locked.Pitch)[x];
+            different += !harness::ColorsClose(saved, image.At(x, y), 0, true);
+        }
+    loaded->UnlockRect();
+    loaded->Release();
+    EXPECT_EQ(0, different) << "pixels of the PNG that differ from the chain's back buffer";
+
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+}
+
+TEST_F(SwapChainTest, TargetZeroBindsTheChainWithoutAClearWhileItRenders)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    TextureHandle texture = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_NE(0, texture);
+    display->SetClearColor(kRed);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->SetRenderTarget(0);
+    display->Clear(kBlue, D3DCLEAR_TARGET);
+    display->SetRenderTarget(texture);
+    display->SetRenderTarget(0);
+    CpuImage image = BoundImage();
+    EXPECT_EQ(200, image.width);
+    EXPECT_TRUE(harness::PixelNear(image, 100, 50, kBlue, 2, true)) << "switching back cleared";
+    D3DVIEWPORT9 viewport = {};
+    Device()->GetViewport(&viewport);
+    EXPECT_EQ(200u, viewport.Width);
+    EXPECT_EQ(100u, viewport.Height);
+
+    // Overlays of a scene inside the bracket are clipped to the chain.
+    display->EndScene(true);
+    int x = -1, y = -1, w = -1, h = -1, minZ = -1, maxZ = -1;
+    display->GetClipRect(&x, &y, &w, &h, &minZ, &maxZ);
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(200, w);
+    EXPECT_EQ(100, h);
+    EXPECT_EQ(S_OK, chain->EndRender());
+    display->ReleaseTexture(texture);
+}
+
+TEST_F(SwapChainTest, EndRenderGivesTheMainBackBufferBack)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    ASSERT_FALSE(MainBackBufferBound());
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_TRUE(MainBackBufferBound()) << "the chain's surface stayed bound";
+    D3DVIEWPORT9 viewport = {};
+    Device()->GetViewport(&viewport);
+    EXPECT_EQ(static_cast<DWORD>(kWidth), viewport.Width);
+    EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+}
+
+TEST_F(SwapChainTest, ScreenshotsAreTakenOnlyInsideTheBracket)
+{
+    ISwapChain* chain = NewChain(64, 64);
+    ASSERT_NE(nullptr, chain);
+    const std::wstring path = TempFile(L"velumbra_chain_outside.png");
+    files.push_back(path);
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(E_FAIL, chain->SaveScreenshot(path.c_str()));
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_EQ(E_FAIL, chain->SaveScreenshot(path.c_str()));
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(SwapChainTest, ASecondBeginRenderFailsAndTheFirstBracketStands)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    EXPECT_EQ(E_FAIL, chain->BeginRender());
+    EXPECT_TRUE(CDisplayD3D9::s_bSwapChainActive);
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    EXPECT_EQ(200, BoundImage().width) << "target 0 is still the chain";
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_EQ(S_OK, chain->BeginRender()) << "a new bracket after the first one ended";
+    EXPECT_EQ(S_OK, chain->EndRender());
+}
+
+TEST_F(SwapChainTest, ABackBufferThatCannotBeHadOpensNoBracket)
+{
+    WrapChains();
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_TRUE(chain && wrapped);
+    wrapped->backBufferResult = D3DERR_INVALIDCALL;
+    EXPECT_EQ(D3DERR_INVALIDCALL, chain->BeginRender());
+    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+    EXPECT_EQ(E_FAIL, chain->SaveScreenshot(TempFile(L"velumbra_chain_none.png").c_str()));
+    EXPECT_TRUE(MainFrameLandsOnTheBackBuffer()) << "target 0 must stay the main back buffer";
+
+    wrapped->backBufferResult = S_OK;
+    EXPECT_EQ(S_OK, chain->BeginRender());
+    EXPECT_EQ(S_OK, chain->EndRender());
+}
+
+TEST_F(SwapChainTest, EndRenderReportsWhatPresentGave)
+{
+    WrapChains();
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_TRUE(chain && wrapped);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    wrapped->presentResult = D3DERR_DEVICELOST;
+    EXPECT_EQ(D3DERR_DEVICELOST, chain->EndRender());
+    EXPECT_EQ(1, wrapped->presentCalls);
+    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive) << "the bracket ends all the same";
+}
+
+// Everything that releases a chain's surfaces while it renders ends its bracket first: the
+// display is left with nothing of the chain to bind.
+TEST_F(SwapChainTest, ReleasingAChainInsideItsBracketLeavesNothingBehind)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CDisplayD3D9*, ISwapChain*)> release;
+        bool chainRemains;
+    };
+    const Case cases[] = {
+        {"device reset", [](CDisplayD3D9* d, ISwapChain*) { d->OnWindowResized(); }, true},
+        {"Resize", [](CDisplayD3D9*, ISwapChain* c) { EXPECT_EQ(S_OK, c->Resize(150, 80)); },
+         true},
+        {"DestroySwapChain",
+         [](CDisplayD3D9* d, ISwapChain* c) { EXPECT_TRUE(d->DestroySwapChain(c)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ISwapChain* chain = NewChain(200, 100);
+        ASSERT_NE(nullptr, chain);
+        ASSERT_EQ(S_OK, chain->BeginRender());
+        DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+        c.release(display.get(), chain);
+        EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+        EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+        if (c.chainRemains) {
+            EXPECT_EQ(S_OK, chain->BeginRender()) << "the chain renders again";
+            EXPECT_EQ(S_OK, chain->EndRender());
+            EXPECT_TRUE(display->DestroySwapChain(chain));
+        }
+    }
+}
+
+// --- creation and destruction ------------------------------------------------------------------
+
+TEST_F(SwapChainTest, CreationFailuresGiveNullAndCountForNothing)
+{
+    EXPECT_EQ(nullptr, display->CreateSwapChain(nullptr));
+    HWND gone = nullptr;
+    {
+        harness::TestWindow window(80, 60);
+        gone = window.Handle();
+    }
+    EXPECT_EQ(nullptr, display->CreateSwapChain(gone));
+
+    FailChains(D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(nullptr, display->CreateSwapChain(NewWindow(300, 200).Handle()));
+    EXPECT_EQ(0u, CDisplayD3D9::s_nSwapChainMaxWidth) << "a chain never made sets no size";
+    wrapper->SetSwapChainHook(nullptr);
+
+    display->Destroy();
+    EXPECT_EQ(nullptr, display->CreateSwapChain(NewWindow(80, 60).Handle()))
+        << "no device, no chain";
+}
+
+TEST_F(SwapChainTest, AResizeThatFailsSaysSoAndTheNextResetBringsTheChainBack)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    FailChains(D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(D3DERR_OUTOFVIDEOMEMORY, chain->Resize(300, 200));
+    EXPECT_EQ(200u, CDisplayD3D9::s_nSwapChainMaxWidth);
+    EXPECT_EQ(-1, SizeOf(chain).cx) << "GetSize fails without the Direct3D chain";
+    EXPECT_EQ(E_FAIL, chain->BeginRender());
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_EQ(E_FAIL, chain->Resize(300, 200));
+    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+
+    wrapper->SetSwapChainHook(nullptr);
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    EXPECT_EQ(300, SizeOf(chain).cx) << "restored from the parameters it was given";
+    EXPECT_EQ(200, SizeOf(chain).cy);
+    EXPECT_EQ(S_OK, chain->BeginRender());
+    EXPECT_EQ(S_OK, chain->EndRender());
+}
+
+TEST_F(SwapChainTest, OnlyChainsOfThisDisplayAreDestroyed)
+{
+    ForeignChain foreign;
+    EXPECT_FALSE(display->DestroySwapChain(&foreign));
+    EXPECT_FALSE(display->DestroySwapChain(nullptr));
+
+    ISwapChain* first = NewChain(64, 64);
+    ISwapChain* second = NewChain(64, 64);
+    ISwapChain* third = NewChain(64, 64);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(display->DestroySwapChain(first));
+    EXPECT_FALSE(display->DestroySwapChain(first)) << "destroyed once only";
+    for (ISwapChain* chain : {second, third}) {
+        EXPECT_EQ(S_OK, chain->BeginRender());
+        EXPECT_EQ(S_OK, chain->EndRender());
+    }
+    EXPECT_TRUE(display->DestroySwapChain(third));
+    EXPECT_TRUE(display->DestroySwapChain(second));
+}
+
+// The fixture's end checks that the device's last Release gives 0: Destroy released every
+// chain, also one that was rendering.
+TEST_F(SwapChainTest, DestroyReleasesEveryChain)
+{
+    ISwapChain* idle = NewChain(64, 64);
+    ISwapChain* rendering = NewChain(64, 64);
+    ASSERT_TRUE(idle && rendering);
+    ASSERT_EQ(S_OK, rendering->BeginRender());
+    display->Destroy();
+    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+}
+
+// --- device resets ----------------------------------------------------------------------------
+
+TEST_F(SwapChainTest, AChainSurvivesADeviceReset)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    EXPECT_EQ(200, SizeOf(chain).cx);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {40, 20, 120, 60});
+    CpuImage image = BoundImage();
+    EXPECT_EQ(200, image.width);
+    EXPECT_TRUE(harness::PixelNear(image, 80, 40, kGreen, 2, true));
+    EXPECT_TRUE(harness::PixelNear(image, 10, 10, kBlue, 2, true));
+    EXPECT_EQ(S_OK, chain->EndRender());
+}
+
+TEST_F(SwapChainTest, ALostDeviceTakesTheChainsObjectsAndKeepsTheChain)
+{
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    wrapper->QueueResetResult(D3DERR_DEVICELOST);
+    EXPECT_EQ(E_FAIL, display->OnWindowResized());
+    EXPECT_EQ(-1, SizeOf(chain).cx) << "GetSize fails without the Direct3D chain";
+    EXPECT_EQ(E_FAIL, chain->BeginRender());
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_EQ(E_FAIL, chain->Resize(100, 100));
+    EXPECT_TRUE(display->DestroySwapChain(chain)) << "the object is still the display's";
+}
