@@ -125,7 +125,8 @@ void CVelumbraModuleImpl::Shutdown()
     DeleteVideoPlayer();
     DeleteDisplay();
 
-    // Shader paths hold no device objects of their own past the display's end.
+    // Shader paths go after the display: until the display is gone, the batcher's queued
+    // commands point at their shaders and defines.
     for (auto& entry : m_ShaderPaths)
         delete entry.second;
     m_ShaderPaths.clear();

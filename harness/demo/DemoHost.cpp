@@ -28,18 +28,6 @@ int Fail(const char* what)
     return 1;
 }
 
-// Game module 43, the file service that the module requires; the demo reads no shader sources.
-class FileService : public IObject {
-public:
-    const wchar_t* GetClassName() override { return L"DEMO_FILE_SERVICE"; }
-    int GetId() override { return 0; }
-    int SetId(int id) override { return id; }
-    bool Init() override { return true; }
-    void Shutdown() override {}
-    int SetFlags(int flags) override { return flags; }
-    int GetFlags() override { return 0; }
-};
-
 HWND CreateDemoWindow(int width, int height)
 {
     WNDCLASSW wc = {};
@@ -207,8 +195,8 @@ int main()
 {
     // The host initialises COM on its thread before it starts the module.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    FileService fileService;
-    harness::SetGameModule(43, &fileService);
+    // Game module 43, the file service through which the module reads shader sources.
+    harness::SetGameModule(43, harness::StandInFileModule());
     int result;
     {
         harness::ModuleLibrary library;

@@ -127,6 +127,30 @@ static enum vkd3d_shader_target_type target_for_profile(const char *p)
     return VKD3D_SHADER_TARGET_DXBC_TPF;
 }
 
+/* ---- what the tests read of the compilations ---- */
+static LONG compile_calls;
+static char last_macros[8192];
+
+static void note_compilation(const D3D_SHADER_MACRO *macros)
+{
+    size_t used = 0;
+    InterlockedIncrement(&compile_calls);
+    last_macros[0] = 0;
+    for (; macros && macros->Name; ++macros)
+    {
+        int n = snprintf(last_macros + used, sizeof(last_macros) - used, "%s=%s\n", macros->Name,
+                macros->Definition ? macros->Definition : "");
+        if (n < 0 || (size_t)n >= sizeof(last_macros) - used) break;
+        used += n;
+    }
+}
+
+/* Compilations since the DLL was loaded. */
+LONG WINAPI VelumbraCompileCalls(void) { return compile_calls; }
+
+/* The macros of the last compilation, one "NAME=VALUE" line each. */
+const char * WINAPI VelumbraLastCompileMacros(void) { return last_macros; }
+
 HRESULT WINAPI D3DCompile2(const void *data, SIZE_T data_size, const char *filename,
         const D3D_SHADER_MACRO *macros, ID3DInclude *include, const char *entry_point,
         const char *profile, UINT flags, UINT effect_flags, UINT secondary_flags,
@@ -143,6 +167,8 @@ HRESULT WINAPI D3DCompile2(const void *data, SIZE_T data_size, const char *filen
     HRESULT hr;
     int ret;
     (void)effect_flags; (void)secondary_flags;
+
+    note_compilation(macros);
 
     if (shader_blob) *shader_blob = NULL;
     if (messages_blob) *messages_blob = NULL;

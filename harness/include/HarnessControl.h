@@ -5,6 +5,7 @@
 #include <vector>
 #include "../../host/GameContext.h"
 #include "../../host/Vfs.h"
+#include "FileServiceControl.h"
 
 namespace harness {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The module object in the stand-in host, with recording stand-ins for what the host and the
 // effect files would give it:
-//   FileServiceStandIn  game module 43, which Init requires
 //   RecordingItem       a render item that logs its drawing and its deletion
 //   RecordingEffect     a post effect that logs every call the module makes on it
 //   ModuleTest          a module after Init (no device); DeviceModuleTest adds InitDisplay on a
@@ -25,17 +24,6 @@
 namespace frametest {
 
 using Log = std::vector<std::string>;
-
-class FileServiceStandIn : public IObject {
-public:
-    const wchar_t* GetClassName() override { return L"FILE_SERVICE"; }
-    int GetId() override { return 0; }
-    int SetId(int id) override { return id; }
-    bool Init() override { return true; }
-    void Shutdown() override {}
-    int SetFlags(int flags) override { return flags; }
-    int GetFlags() override { return 0; }
-};
 
 class RecordingItem : public IRenderItem {
 public:
@@ -239,7 +227,8 @@ protected:
 
     IVelumbraModule* Interface() { return module; }
 
-    FileServiceStandIn fileService;
+    // Game module 43, which Init requires: the stand-in host's file service.
+    IFileModule& fileService = *harness::StandInFileModule();
     CVelumbraModuleImpl* module = nullptr;
     Log log;
     std::vector<EffectCall> effectCalls;

@@ -35,7 +35,7 @@ protected:
     }
 
     CVelumbraModuleImpl* module = nullptr;
-    FileServiceStandIn fileService;
+    IFileModule& fileService = *harness::StandInFileModule();
 };
 
 std::wstring CurrentDirectory()

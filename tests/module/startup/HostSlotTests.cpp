@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/support/SlotProbe.h"
+#include "host/FileModule.h"
 #include "host/ObjectModel.h"
 #include "host/Vfs.h"
 
@@ -35,4 +36,12 @@ TEST(HostSlots, ServicesTheModuleCalls)
     EXPECT_SLOT_AFTER_DESTRUCTOR(VFS, CloseFile, 14);
     EXPECT_SLOT_AFTER_DESTRUCTOR(VFS, ReadFile, 15);
     EXPECT_SLOT_AFTER_DESTRUCTOR(VFS, GetFileSize, 17);
+}
+
+TEST(HostSlots, TheFileServiceTheShadersRead)
+{
+    EXPECT_SLOT_AFTER_DESTRUCTOR(IFileModule, GetModuleType, 8);
+    EXPECT_SLOT_AFTER_DESTRUCTOR(IFileModule, OpenFile, 9);
+    EXPECT_SLOT(IFile, ReadAll, 0);
+    EXPECT_SLOT(IFile, Close, 1);
 }
