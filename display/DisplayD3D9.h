@@ -10,7 +10,7 @@
 //   DisplayD3D9Window.cpp   window modes, back-buffer resizing, cursor operations
 //   DisplayD3D9Draw2D.cpp   the two-dimensional draws, their transform state, flush, filter
 //   DisplayD3D9SwapChains.cpp  the additional swap chains
-//   DisplayD3D9Drawing.cpp  text slots built with their subsystem
+//   DisplayD3D9Text.cpp     the text slots and the five bitmap fonts
 #include <windows.h>
 #include <d3d9.h>
 
@@ -23,6 +23,7 @@
 #include "DisplayListenerList.h"
 #include "IDisplay.h"
 #include "SpriteRender.h"
+#include "XFontD3D.h"
 
 class CD3DSwapChain;
 
@@ -224,6 +225,14 @@ private:
     bool GetBoundTargetSize(UINT* width, UINT* height) const;
     bool HasBoundDepthStencil() const;
     bool HasDepthStencil() const { return m_PresentParams.EnableAutoDepthStencil != FALSE; }
+    // The five fonts, made at every device creation and released when the device goes.
+    void CreateFonts();
+    void ReleaseFonts();
+    // The font of a text size and flags under the current style, and the scale its pen
+    // advances by; null for a style that has no font.
+    XFontD3D* ChooseFont(int size, DWORD flags, float* scale);
+
+    static constexpr int kGlyphCacheSize = 512;
 
     int m_nUserValue = 0;
     bool m_bWindowed = false;
@@ -251,7 +260,8 @@ private:
     std::unique_ptr<SpriteRender> m_pSpriteRender;
     int m_nFontStyle = 0;
     D3DCOLOR m_TextColors[100];
-    // The five bitmap fonts join here with the text drawing.
+    XFontD3D m_SmallFonts[3];   // 12-pixel faces of styles 0 and 1, and style 0 outlined
+    XFontD3D m_LargeFonts[2];   // 16-pixel faces of styles 0 and 1
     float m_fOriginX = 0.0f;
     float m_fOriginY = 0.0f;
     float m_fScaleX = 0.0f;

@@ -7,6 +7,7 @@
 
 #include "ColorDepth.h"
 #include "D3DTextureManager.h"
+#include "GlyphCache.h"
 
 IDirect3D9* CDisplayD3D9::s_pD3D = nullptr;
 IDirect3DDevice9* CDisplayD3D9::s_pDevice = nullptr;
@@ -130,7 +131,7 @@ HRESULT CDisplayD3D9::Create(HWND window, int width, int height, int colorDepth,
     if (FAILED(hr))
         return hr;
     CheckFormatSupport(desktop.Format);
-    // The bitmap fonts are loaded here once the text drawing exists.
+    CreateFonts();
     return S_OK;
 }
 
@@ -352,7 +353,9 @@ void CDisplayD3D9::ReleaseAll()
 
 HRESULT CDisplayD3D9::Destroy()
 {
-    // The bitmap fonts are released here once the text drawing exists.
+    ReleaseFonts();
+    // The glyph cache's textures go with the device; its cells would name freed handles.
+    TheGlyphCache().Reset();
     ReleaseAll();
     ReleaseCom(s_pDevice);
     ReleaseCom(s_pD3D);

@@ -4,9 +4,12 @@
 // library's start-up: the host creates the module only through the creator registered here.
 #include <windows.h>
 #include <string>
+#include <vector>
 
 #include "../display/D3DTextureManager.h"
 #include "../display/DisplayD3D9.h"
+#include "../display/GlyphCache.h"
+#include "../display/TextLayout.h"
 #include "HashKey.h"
 #include "RenderLock.h"
 #include "VelumbraModule.h"
@@ -25,6 +28,12 @@ CD3DTextureManager& TextureManager() { return g_TextureManager; }
 bool CDisplayD3D9::s_bFormatSupported[8] = {};
 
 // 3: the wrapped text lines.
+namespace {
+std::vector<std::string> g_WrapLines;
+} // namespace
+
+std::vector<std::string>& WrapLines() { return g_WrapLines; }
+
 // 4-28: property types and game enumerations entered in the host's registries. The first item
 // of each enumeration draws its type id, so the ids follow this order (0x400 to 0x405);
 // eMotionCommand has no items and draws its id at its first use.
@@ -77,6 +86,7 @@ struct EngineModuleNumber {
 } g_EngineModuleNumber;
 
 // 32: the glyph cache.
+GlyphCache g_GlyphCache;
 
 // 33: the render lock.
 CCriticalSection g_RenderLock;
@@ -89,6 +99,8 @@ const CHashCryptTable g_HashCryptTable;
 } // namespace
 
 const CHashCryptTable& HashCryptTable() { return g_HashCryptTable; }
+
+GlyphCache& TheGlyphCache() { return g_GlyphCache; }
 
 bool RenderLockLock() { return g_RenderLock.Lock(); }
 bool RenderLockUnlock() { return g_RenderLock.Unlock(); }

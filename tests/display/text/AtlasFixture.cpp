@@ -1,0 +1,175 @@
+#include "AtlasFixture.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace texttest {
+
+namespace {
+
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void Put16(std::vector<uint8_t>& out, size_t at, uint16_t value)
+{
+    out[at] = static_cast<uint8_t>(value);
+    out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+int GridWidth(const AtlasSpec& spec)
+{
+    const int pixels = CellsPerRow(*spec.range) * spec.cell;
+    const int perByte = 8 / spec.bits;
+    return (pixels + perByte - 1) / perByte * perByte;
+}
+
+// Every code that has a cell in the range.
+std::vector<int> CodesOf(const CodeRange& range)
+{
+    std::vector<int> codes;
+    for (int c = 0; c < 256; ++c)
+        codes.push_back(c);
+    for (int lead = range.leadFirst; lead <= range.leadLast; ++lead)
+        for (int trail = range.trailFirst; trail <= range.trailLast; ++trail)
+            codes.push_back(lead << 8 | trail);
+    return codes;
+}
+
+} // namespace
+
+int FixturePixel(const AtlasSpec& spec, int code, int x, int y)
+{
+    const int ink = spec.bits == 4 ? 15 : 1;
+    const int last = spec.cell - 1;
+    if ((x == 0 && y == 0) || (x == last && y == last))
+        return ink;
+    if (spec.bits == 4 && x == 0 && y == last)
+        return kPartialCoverage;
+    if (x >= 1 && x <= 4 && y >= 1 && y <= 4) {
+        const int bit = 15 - ((y - 1) * 4 + (x - 1));
+        return (code >> bit) & 1 ? ink : 0;
+    }
+    if (x >= 1 && x <= 4 && y == 6)
+        return (spec.face >> (4 - x)) & 1 ? ink : 0;
+    return 0;
+}
+
+std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t dataOffset)
+{
+    const size_t headerBytes = bits == 4 ? 118 : 62;
+    std::vector<uint8_t> out(headerBytes, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 10, dataOffset);
+    Put32(out, 14, 40);
+    Put32(out, 18, static_cast<uint32_t>(width));
+    Put32(out, 22, static_cast<uint32_t>(height));
+    Put16(out, 26, 1);
+    Put16(out, 28, static_cast<uint16_t>(bits));
+    const int colours = bits == 4 ? 16 : 2;
+    for (int i = 0; i < colours && 54 + 4 * i + 3 < static_cast<int>(out.size()); ++i) {
+        const uint8_t grey = static_cast<uint8_t>(i * 255 / (colours - 1));
+        out[54 + 4 * i] = out[54 + 4 * i + 1] = out[54 + 4 * i + 2] = grey;
+    }
+    return out;
+}
+
+std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec)
+{
+    const int width = GridWidth(spec);
+    const int height = CellRowCount(*spec.range) * spec.cell;
+    const int bytesPerRow = width * spec.bits / 8;
+    std::vector<uint8_t> values(static_cast<size_t>(width) * height, 0);
+    for (int code : CodesOf(*spec.range)) {
+        int row = 0;
+        int column = 0;
+        if (!GlyphCellOf(*spec.range, code, &row, &column))
+            continue;
+        for (int y = 0; y < spec.cell; ++y)
+            for (int x = 0; x < spec.cell; ++x)
+                values[static_cast<size_t>(row * spec.cell + y) * width + column * spec.cell + x] =
+                    static_cast<uint8_t>(FixturePixel(spec, code, x, y));
+    }
+    std::vector<uint8_t> file = MakeAtlasHeader(width, height, spec.bits, 0);
+    const size_t offset = file.size();
+    Put32(file, 10, static_cast<uint32_t>(offset));
+    file.resize(offset + static_cast<size_t>(bytesPerRow) * height, 0);
+    Put32(file, 2, static_cast<uint32_t>(file.size()));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = file.data() + offset + static_cast<size_t>(height - 1 - y) * bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t v = values[static_cast<size_t>(y) * width + x];
+            if (spec.bits == 1)
+                row[x / 8] |= v ? (0x80 >> (x % 8)) : 0;
+            else
+                row[x / 2] |= (x % 2 == 0) ? (v << 4) : v;
+        }
+    }
+    return file;
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+AtlasSpec FixtureFolder::SpecOf(int row)
+{
+    AtlasSpec spec;
+    spec.cell = kFontTable[row].nCellSize;
+    spec.range = kFontTable[row].pCodeRange;
+    switch (row) {
+    case kFontGbk12: spec.bits = 1; spec.face = 1; break;
+    case kFontGbk16: spec.bits = 1; spec.face = 2; break;
+    case kFontGbk12Y: spec.bits = 4; spec.face = 3; break;
+    case kFontGbk16Y: spec.bits = 4; spec.face = 4; break;
+    default: spec.face = 15; break;
+    }
+    return spec;
+}
+
+FixtureFolder::FixtureFolder()
+{
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    m_path = std::string(temp) + "velumbra_text_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(m_path.c_str(), nullptr);
+    CreateDirectoryA((m_path + "\\resbin").c_str(), nullptr);
+    m_ok = true;
+    for (int row : {kFontGbk12, kFontGbk16, kFontGbk12Y, kFontGbk16Y}) {
+        const std::string file = File(kFontTable[row].pszAtlasFile);
+        m_ok = WriteFileBytes(file, MakeAtlasFile(SpecOf(row))) && m_ok;
+        m_files.push_back(file);
+    }
+}
+
+FixtureFolder::~FixtureFolder()
+{
+    for (const std::string& file : m_files)
+        DeleteFileA(file.c_str());
+    RemoveDirectoryA((m_path + "\\resbin").c_str());
+    RemoveDirectoryA(m_path.c_str());
+}
+
+CurrentFolder::CurrentFolder(const std::string& folder)
+{
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    m_previous = previous;
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+CurrentFolder::~CurrentFolder()
+{
+    SetCurrentDirectoryA(m_previous.c_str());
+}
+
+} // namespace texttest

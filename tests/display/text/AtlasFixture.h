@@ -1,0 +1,89 @@
+#pragma once
+// Small atlases that the text tests write themselves, in the atlas file form, whose cells
+// encode their own code so that a wrong cell shows at once:
+//   (row 0, column 0)             always ink (the cell's top left)
+//   rows 1-4, columns 1-4         the code's four nibbles, high first, high bit at column 1
+//   row 6, columns 1-4            the face number
+//   (row cell-1, column cell-1)   always ink (the cell's bottom right)
+//   (row cell-1, column 0)        in 4-bit atlases, coverage 7 (a half-transparent texel)
+// Ink is 1, or 15 in 4-bit atlases. Everything the encoding uses lies in the cell's left half,
+// so half-width glyphs, drawn half a cell apart, do not cover each other's code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/FontTable.h"
+
+namespace texttest {
+
+constexpr int kPartialCoverage = 7;
+
+struct AtlasSpec {
+    int cell = 12;
+    int bits = 1;
+    int face = 0;
+    const CodeRange* range = &kGbkCodeRange;
+};
+
+// The value of the fixture's pixel (x, y) of a code's cell.
+int FixturePixel(const AtlasSpec& spec, int code, int x, int y);
+// The whole file. Width: the grid rounded up to whole bytes a row.
+std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec);
+// A BMP header of the atlas form (62 bytes, and the palette of a 4-bit file) for any fields.
+std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t dataOffset);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The code that a glyph's ink shows, read from an image through ink(x, y) at the cell's top
+// left (x, y); -1 when the corner marks are missing.
+template <typename Ink>
+int DecodeCell(Ink ink, int x, int y, int cell, int* face = nullptr)
+{
+    if (!ink(x, y) || !ink(x + cell - 1, y + cell - 1))
+        return -1;
+    int code = 0;
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 4; ++column)
+            code = code << 1 | (ink(x + column, y + row) ? 1 : 0);
+    if (face) {
+        *face = 0;
+        for (int column = 1; column <= 4; ++column)
+            *face = *face << 1 | (ink(x + column, y + 6) ? 1 : 0);
+    }
+    return code;
+}
+
+// A folder of its own under the temporary folder with "resbin\" fixture atlases for the four
+// faces the display loads: GBK12 (1-bit, face 1), GBK16 (1-bit, face 2), GBK12Y (4-bit,
+// face 3), GBK16Y (4-bit, face 4). Removed when the object goes.
+class FixtureFolder {
+public:
+    FixtureFolder();
+    ~FixtureFolder();
+    FixtureFolder(const FixtureFolder&) = delete;
+    FixtureFolder& operator=(const FixtureFolder&) = delete;
+
+    bool Ok() const { return m_ok; }
+    const std::string& Path() const { return m_path; }
+    std::string File(const char* relative) const { return m_path + "\\" + relative; }
+
+    static AtlasSpec SpecOf(int row);   // a row of the font table
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+    bool m_ok = false;
+};
+
+// Runs with the process's current folder set to `folder`, then restores it.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+} // namespace texttest

@@ -1,0 +1,241 @@
+// The atlas reader on files the tests write: every pixel of 1- and 4-bit fixture atlases comes
+// back as written, headers that do not describe their file are refused, and a font whose atlas
+// (or shared reader) failed, or that was released, draws nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "AtlasFixture.h"
+#include "display/BmpFileStream.h"
+#include "display/DisplayD3D9.h"
+#include "display/GlyphBitmapFile.h"
+#include "display/XFontD3D.h"
+
+using namespace texttest;
+
+namespace {
+
+class AtlasReaderTest : public ::testing::Test {
+protected:
+    std::string folder;
+    std::vector<std::string> written;
+
+    void SetUp() override
+    {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "velumbra_atlas_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : written)
+            DeleteFileA(file.c_str());
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = folder + "\\" + name;
+        EXPECT_TRUE(WriteFileBytes(path, bytes));
+        written.push_back(path);
+        return path;
+    }
+};
+
+// Every cell's pixels, as GetGlyph hands them out, against what the fixture wrote there.
+void ExpectCellsAsWritten(GlyphBitmapFile& reader, const AtlasSpec& spec,
+                          const std::vector<int>& codes)
+{
+    for (int code : codes) {
+        const GlyphRecord* glyph = reader.GetGlyph(code);
+        ASSERT_NE(nullptr, glyph);
+        EXPECT_EQ(code, glyph->nCode);
+        EXPECT_EQ(1 << spec.bits, glyph->nColorCount);
+        EXPECT_EQ(spec.cell, glyph->nWidth);
+        EXPECT_EQ(spec.cell, glyph->nHeight);
+        EXPECT_EQ(code > 255 ? spec.cell : spec.cell / 2, glyph->nAdvance);
+        EXPECT_EQ(0, glyph->nOffsetX);
+        EXPECT_EQ(0, glyph->nOffsetY);
+        int wrong = 0;
+        for (int y = 0; y < spec.cell; ++y)
+            for (int x = 0; x < spec.cell; ++x)
+                wrong += glyph->pPixels[y * spec.cell + x] != FixturePixel(spec, code, x, y);
+        EXPECT_EQ(0, wrong) << "pixels of code 0x" << std::hex << code;
+    }
+}
+
+TEST_F(AtlasReaderTest, PixelsOfOneAndFourBitAtlases)
+{
+    const std::vector<int> codes = {0, 1, 'A', 0x7F, 0x80, 190, 191, 255,
+                                    0x8140, 0x81FE, 0xB0A1, 0xD6D0, 0xFE40, 0xFEFE};
+    for (const AtlasSpec spec : {AtlasSpec{12, 1, 5, &kGbkCodeRange},
+                                 AtlasSpec{16, 4, 6, &kGbkCodeRange},
+                                 AtlasSpec{16, 1, 7, &kGb2312CodeRange},
+                                 AtlasSpec{12, 4, 8, &kGb2312CodeRange}}) {
+        Write("atlas.bmp", MakeAtlasFile(spec));
+        const FontTableRow row = {written.back().c_str(), spec.cell, spec.range};
+        GlyphBitmapFile reader;
+        ASSERT_EQ(0, reader.Open(&row)) << spec.cell << "/" << spec.bits;
+        EXPECT_EQ(1 << spec.bits, reader.Stream().GetColorCount());
+        EXPECT_EQ(reader.Stream().GetWidth() * spec.bits / 8, reader.Stream().GetBytesPerRow())
+            << "rows are not padded";
+        std::vector<int> inRange;
+        int r = 0;
+        int c = 0;
+        for (int code : codes)
+            if (GlyphCellOf(*spec.range, code, &r, &c))
+                inRange.push_back(code);
+        ExpectCellsAsWritten(reader, spec, inRange);
+        // Asked again, a glyph comes from what the reader kept.
+        ExpectCellsAsWritten(reader, spec, {0xFEFE, 'A'});
+
+        // Single pixels from the top left: the top-left marks of the first and last cell rows.
+        BmpFileStream& stream = reader.Stream();
+        EXPECT_EQ(spec.bits == 4 ? 15 : 1, stream.GetPixel(0, 0));
+        EXPECT_EQ(0, stream.GetPixel(1, 0));
+        const int lastRow = (CellRowCount(*spec.range) - 1) * spec.cell;
+        EXPECT_EQ(spec.bits == 4 ? 15 : 1, stream.GetPixel(0, lastRow));
+        if (spec.bits == 4) {
+            EXPECT_EQ(kPartialCoverage, stream.GetPixel(0, spec.cell - 1));
+        }
+        // Outside the image: empty.
+        EXPECT_EQ(0, stream.GetPixel(-1, 0));
+        EXPECT_EQ(0, stream.GetPixel(0, stream.GetHeight()));
+        EXPECT_EQ(0, stream.GetPixel(0x7FFFFFFF, 0x7FFFFFFF));
+        // A code without a cell is an empty glyph.
+        const GlyphRecord* none = reader.GetGlyph(spec.range == &kGbkCodeRange ? 0x813F : 0x8140);
+        int ink = 0;
+        for (int i = 0; i < spec.cell * spec.cell; ++i)
+            ink += none->pPixels[i];
+        EXPECT_EQ(0, ink);
+    }
+}
+
+TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
+{
+    const AtlasSpec spec{12, 1, 1, &kGbkCodeRange};
+    const std::vector<uint8_t> good = MakeAtlasFile(spec);
+    const int width = 2296;     // the fixture's: 191 cells, rounded to whole bytes
+    const int height = 129 * 12;
+    auto withHeader = [&](int w, int h, int bits, uint32_t offset) {
+        std::vector<uint8_t> file = good;
+        const std::vector<uint8_t> header = MakeAtlasHeader(w, h, bits, offset);
+        std::copy(header.begin(), header.begin() + 62, file.begin());
+        return file;
+    };
+    const struct {
+        std::vector<uint8_t> file;
+        const char* what;
+    } cases[] = {
+        {withHeader(width, height, 8, 62), "8 bits a pixel"},
+        {withHeader(width, height, 24, 62), "24 bits a pixel"},
+        {withHeader(width, height, 0, 62), "0 bits a pixel"},
+        {withHeader(width, height, 2, 62), "2 bits a pixel"},
+        {withHeader(2284, height, 1, 62), "narrower than 191 cells"},
+        {withHeader(2292, height, 1, 62), "rows of whole bytes do not hold the last column"},
+        {withHeader(width, height - 12, 1, 62), "a cell row short"},
+        {withHeader(width, -height, 1, 62), "rows stored top-down"},
+        {withHeader(0, height, 1, 62), "no width"},
+        {withHeader(width, 0, 1, 62), "no height"},
+        {withHeader(width, height, 1, 0x7FFFFFF0u), "pixel data past the file"},
+        {withHeader(width, height, 1, 0xFFFFFFFFu), "an offset past any file"},
+        {withHeader(width, height, 1, 100), "rows running past the end"},
+        {withHeader(0x7FFFFFFF, 0x7FFFFFFF, 1, 62), "a size no file holds"},
+        {withHeader(width, height, 4, 62), "4 bits a pixel over 1-bit rows"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 40), "shorter than the header"},
+        {std::vector<uint8_t>(good.begin(), good.end() - 1), "one byte short"},
+        {std::vector<uint8_t>(), "empty"},
+    };
+    for (const auto& c : cases) {
+        Write("hostile.bmp", c.file);
+        const FontTableRow row = {written.back().c_str(), 12, &kGbkCodeRange};
+        GlyphBitmapFile reader;
+        EXPECT_EQ(1, reader.Open(&row)) << c.what;
+        EXPECT_FALSE(reader.IsOpen()) << c.what;
+        const GlyphRecord* glyph = reader.GetGlyph('A');
+        EXPECT_EQ(0, glyph->pPixels[0]) << c.what;
+        // Nothing of it stays open: the file can be replaced at once.
+        EXPECT_TRUE(DeleteFileA(written.back().c_str())) << c.what;
+    }
+
+    // The same reader opens a sound atlas after a refused one, and refuses rows it cannot use.
+    Write("good.bmp", good);
+    GlyphBitmapFile reader;
+    const FontTableRow missing = {"no such file.bmp", 12, &kGbkCodeRange};
+    EXPECT_EQ(1, reader.Open(&missing));
+    const FontTableRow goodRow = {written.back().c_str(), 12, &kGbkCodeRange};
+    EXPECT_EQ(0, reader.Open(&goodRow));
+    const FontTableRow hugeCell = {written.back().c_str(), 40, &kGbkCodeRange};
+    EXPECT_EQ(1, reader.Open(&hugeCell)) << "a cell larger than the reader's scratch buffer";
+    const FontTableRow noRange = {written.back().c_str(), 12, nullptr};
+    EXPECT_EQ(1, reader.Open(&noRange));
+    EXPECT_EQ(1, reader.Open(nullptr));
+    const FontTableRow grid24 = {written.back().c_str(), 24, &kGbkCodeRange};
+    EXPECT_EQ(1, reader.Open(&grid24)) << "a 12-pixel atlas cannot hold 24-pixel cells";
+}
+
+TEST_F(AtlasReaderTest, AReadThatFailsGivesEmptyPixels)
+{
+    const AtlasSpec spec{12, 1, 1, &kGbkCodeRange};
+    const std::vector<uint8_t> file = MakeAtlasFile(spec);
+    const std::string path = Write("shrinking.bmp", file);
+    const FontTableRow row = {written.back().c_str(), 12, &kGbkCodeRange};
+    GlyphBitmapFile reader;
+    ASSERT_EQ(0, reader.Open(&row));
+    ExpectCellsAsWritten(reader, spec, {'A'});
+
+    // The file loses its second half behind the reader's back: the top rows of the image (the
+    // last of the file) cannot be read any more.
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    LARGE_INTEGER half;
+    half.QuadPart = static_cast<LONGLONG>(file.size() / 2);
+    ASSERT_TRUE(SetFilePointerEx(handle, half, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(handle));
+    CloseHandle(handle);
+
+    const GlyphRecord* glyph = reader.GetGlyph('B');
+    int ink = 0;
+    for (int i = 0; i < 144; ++i)
+        ink += glyph->pPixels[i];
+    EXPECT_EQ(0, ink) << "rows that cannot be read are empty";
+    EXPECT_EQ(0, reader.Stream().GetPixel(0, 0));
+    ExpectCellsAsWritten(reader, spec, {'A'});   // kept from before
+    ExpectCellsAsWritten(reader, spec, {0xFEFE});   // the first rows of the file still read
+}
+
+TEST_F(AtlasReaderTest, AFontWithoutAtlasDrawsNothing)
+{
+    CDisplayD3D9 display;
+    const FontTableRow missing = {"no such atlas.bmp", 12, &kGbkCodeRange};
+    XFontD3D owner;
+    EXPECT_EQ(1, owner.Init(0, 512, &missing, nullptr));
+    EXPECT_FALSE(owner.IsUsable());
+    EXPECT_EQ(-1, owner.GetStyle());
+    EXPECT_EQ(0, owner.GetCellSize());
+    EXPECT_NE(nullptr, owner.GetReader()) << "the reader stays with the font until Release";
+    EXPECT_EQ(1, owner.DrawText(&display, 0, 0, "abc", 0xFFFFFFFF, 1.0f));
+
+    // A font that shares the failed reader is as unusable.
+    XFontD3D sharing;
+    EXPECT_EQ(1, sharing.Init(2, 512, &missing, owner.GetReader()));
+    EXPECT_EQ(-1, sharing.GetStyle());
+    EXPECT_EQ(1, sharing.DrawText(&display, 0, 0, "abc", 0xFFFFFFFF, 1.0f));
+
+    sharing.Release();
+    owner.Release();
+    EXPECT_EQ(nullptr, owner.GetReader());
+    EXPECT_EQ(1, owner.DrawText(&display, 0, 0, "abc", 0xFFFFFFFF, 1.0f));
+    EXPECT_EQ(1, sharing.DrawText(&display, 0, 0, "abc", 0xFFFFFFFF, 1.0f));
+    EXPECT_EQ(0, display.GetSpriteRender()->Queue().CommandCount());
+
+    XFontD3D noRow;
+    EXPECT_EQ(1, noRow.Init(0, 512, nullptr, nullptr));
+}
+
+} // namespace
