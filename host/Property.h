@@ -10,11 +10,10 @@
 //             points at.
 //   SetValue: the value in its promoted form: bool, char, short and their unsigned variants as
 //             int; int, unsigned int, DWORD and enumerations as a 32-bit integer; float and
-//             double as double; 64-bit integers as 8 bytes. The class types Vector2, Vector3,
-//             Aabb, std::string and std::wstring travel as a `const T*` to a constructed value
-//             (our toolchain cannot carry class objects through `...`); a null pointer changes
-//             nothing and answers false.
-// Every caller (module, host and tests) passes values in exactly these forms.
+//             double as double; 64-bit integers as 8 bytes; Vector2, Vector3, Aabb,
+//             std::string and std::wstring as whole objects by value.
+// Every caller (module, host and tests) passes values in exactly these forms. Module and host
+// are built by one toolchain, so both sides agree on how a class object travels through `...`.
 #include <string>
 
 class Archive;

@@ -1,8 +1,9 @@
 #pragma once
 // The host common library's registries of property types and enumerations, and the enumeration
-// records kept in them. Both registries are ordered maps that the host reads directly; what is
-// added to them passes into the host's keeping and is never removed. The fields of EnumInfo
-// and EnumItem, and the slot order of IEnum, are the host's.
+// records kept in them. Both registries are ordered maps that the host reads directly; the
+// common library gives only their accessors, and whoever adds to them does so with the map
+// code below, compiled into that module. The fields of EnumInfo and EnumItem, and the slot order
+// of IEnum, are the host's.
 #include <map>
 #include <string>
 #include "HostApi.h"
@@ -12,7 +13,11 @@
 class DynamicPropertyFactory : public std::map<std::string, DynamicPropertyCreator> {
 public:
     // Stores the creator under name, replacing an earlier entry; a null creator is ignored.
-    HOST_COMMON_API void Register(const std::string& name, DynamicPropertyCreator creator);
+    void Register(const std::string& name, DynamicPropertyCreator creator)
+    {
+        if (creator)
+            (*this)[name] = creator;
+    }
 };
 
 class EnumInfo;
@@ -27,15 +32,18 @@ public:
     virtual void EmptyHook2(int a, int b) = 0;         // slot 4
 };
 
-class HOST_COMMON_API EnumItem : public IEnum {
+class EnumItem final : public IEnum {
 public:
-    EnumItem(const std::string& name, int value, EnumInfo* owner);
+    EnumItem(const std::string& name, int value, EnumInfo* owner)
+        : m_strName(name), m_nValue(value), m_pOwner(owner)
+    {
+    }
 
-    std::string GetName() override;
-    int GetValue() override;
-    EnumInfo* GetOwner() override;
-    void EmptyHook(int a, int b) override;
-    void EmptyHook2(int a, int b) override;
+    std::string GetName() override { return m_strName; }
+    int GetValue() override { return m_nValue; }
+    EnumInfo* GetOwner() override { return m_pOwner; }
+    void EmptyHook(int, int) override {}
+    void EmptyHook2(int, int) override {}
 
     std::string m_strName;   // the label, narrow GBK text
     int m_nValue;
@@ -43,13 +51,20 @@ public:
 };
 
 // The record of one enumeration type.
-class HOST_COMMON_API EnumInfo {
+class EnumInfo {
 public:
-    EnumInfo(int typeId, const std::string& name, int size);
+    EnumInfo(int typeId, const std::string& name, int size)
+        : m_nTypeId(typeId), m_strName(name), m_nSize(size)
+    {
+    }
 
     // Stores item under name and under the value it reports; each replaces an earlier entry
     // (which stays allocated: other holders may still use it).
-    void AddItem(const std::string& name, EnumItem* item);
+    void AddItem(const std::string& name, EnumItem* item)
+    {
+        m_ItemsByName[name] = item;
+        m_ItemsByValue[item->GetValue()] = item;
+    }
 
     int m_nTypeId;
     std::string m_strName;
@@ -62,9 +77,13 @@ public:
 class GlobalEnumInfoMap : public std::map<std::string, EnumInfo*> {
 public:
     // The record under name, or null. The type id is accepted and not used.
-    HOST_COMMON_API EnumInfo* Find(const std::string& name, int typeId);
+    EnumInfo* Find(const std::string& name, int)
+    {
+        auto it = find(name);
+        return it == end() ? nullptr : it->second;
+    }
     // Stores info under name, replacing an earlier entry.
-    HOST_COMMON_API void Add(const std::string& name, EnumInfo* info);
+    void Add(const std::string& name, EnumInfo* info) { (*this)[name] = info; }
 };
 
 // The process-wide registries.

@@ -36,8 +36,10 @@ std::vector<std::string>& WrapLines() { return g_WrapLines; }
 
 // 4-28: property types and game enumerations entered in the host's registries. The first item
 // of each enumeration draws its type id, so the ids follow this order (0x400 to 0x405);
-// eMotionCommand has no items and draws its id at its first use.
+// eMotionCommand has no items and draws its id at its first use. At unload the withdrawal takes
+// out again what still points at this library's code.
 namespace {
+RegistrationWithdrawal g_RegistrationWithdrawal;
 RegisterDynamicPropertyType<void> g_RegisterVoid;
 RegisterDynamicPropertyType<bool> g_RegisterBool;
 RegisterDynamicPropertyType<char> g_RegisterChar;

@@ -18,18 +18,13 @@
 
 namespace dynamic_property_detail {
 
+// Takes SetValue's variable argument into value, in the form host/Property.h gives. A class
+// value arrives as a whole object; it is copied into a temporary, which is then assigned.
 template <class T>
-constexpr bool kTravelsByPointer = std::is_class<T>::value;
-
-// Takes SetValue's variable argument into value. False when a class value's pointer is null.
-template <class T>
-bool TakeValue(va_list& args, T& value)
+void TakeValue(va_list& args, T& value)
 {
-    if constexpr (kTravelsByPointer<T>) {
-        const T* source = va_arg(args, const T*);
-        if (!source)
-            return false;
-        T copy(*source);
+    if constexpr (std::is_class<T>::value) {
+        T copy(va_arg(args, T));
         value = copy;
     } else if constexpr (std::is_same<T, bool>::value) {
         value = va_arg(args, int) != 0;
@@ -42,7 +37,6 @@ bool TakeValue(va_list& args, T& value)
         // low bits, and enumerations (int-based) any value.
         value = static_cast<T>(va_arg(args, int));
     }
-    return true;
 }
 
 // The value a new property holds: zero, false, empty, the box of centre and extents 0.
@@ -79,12 +73,15 @@ public:
         return true;
     }
 
-    // A source of another value type is refused: its value would not fit the temporary. A
-    // void source cannot supply a value, so this property takes its type's initial value.
+    // A source of another value type is refused: its value would not fit the temporary. The
+    // type is the same when the id or the name is: another module draws its own ids for the
+    // same enumeration. A void source cannot supply a value, so this property takes its type's
+    // initial value.
     bool CopyValueFrom(void*, void* sourceOwner, IProperty* source) override
     {
         int sourceType = source->GetTypeId();
-        if (sourceType != kVoidTypeId && sourceType != TypeIdOf<T>())
+        if (sourceType != kVoidTypeId && sourceType != TypeIdOf<T>() &&
+            source->GetTypeName() != TypeNameOf<T>())
             return false;
         T temporary = dynamic_property_detail::InitialValue<T>();
         source->GetValue(sourceOwner, &temporary);
@@ -96,9 +93,9 @@ public:
     {
         va_list args;
         va_start(args, owner);
-        bool taken = dynamic_property_detail::TakeValue(args, m_Value);
+        dynamic_property_detail::TakeValue(args, m_Value);
         va_end(args);
-        return taken;
+        return true;
     }
 
     void EmptyHook(int, int) override {}

@@ -3,12 +3,32 @@
 // factory, and for an enumeration with items its record and items in the host's enumeration
 // map. They check nothing and report nothing; nothing undoes them, and what they add passes
 // into the host's keeping. They are defined in module/Startup.cpp, in the start-up order.
+//
+// What the registrars leave in the host's registries points at this library's code: the
+// creators, and the virtual operations of the enumeration items. Once the library is unloaded
+// nothing may reach that code, so a RegistrationWithdrawal, built before the registrars, takes
+// exactly those entries out again at unload (WithdrawRegistrations).
 #include <string>
 
 #include "host/PropertyRegistry.h"
 #include "reflection/DynamicProperty.h"
 #include "reflection/GameEnums.h"
 #include "reflection/TypeIds.h"
+
+// Whether an address lies inside the image of the library (or executable) that holds this code.
+bool IsInThisImage(const void* address);
+
+// Removes from the host's registries every factory entry whose creator, and every enumeration
+// item whose virtual operations, `ours` claims, and deletes those items; everything else stays,
+// the records included (they hold no code).
+void WithdrawRegistrations(bool (*ours)(const void* code));
+
+struct RegistrationWithdrawal {
+    RegistrationWithdrawal() = default;
+    ~RegistrationWithdrawal() { WithdrawRegistrations(&IsInThisImage); }
+    RegistrationWithdrawal(const RegistrationWithdrawal&) = delete;
+    RegistrationWithdrawal& operator=(const RegistrationWithdrawal&) = delete;
+};
 
 template <class T>
 struct RegisterDynamicPropertyType {

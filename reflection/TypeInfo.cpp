@@ -74,9 +74,10 @@ TypeInfo* GetTypeInfo(unsigned id) { return GetTypeInfoManager().FindById(id); }
 
 int BaseObject::GetBaseTag() { return sGetTypeInfo()->m_nTag; }
 
+// An object without a type record has no members to copy or to receive.
 void CopyMatchingProperties(BaseObject* source, BaseObject* target)
 {
-    if (!source || !target)
+    if (!source || !target || !source->m_pTypeInfo || !target->m_pTypeInfo)
         return;
     TypeInfo* targetType = target->m_pTypeInfo;
     for (auto& member : source->m_pTypeInfo->m_MemberMap) {

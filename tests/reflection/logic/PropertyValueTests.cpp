@@ -1,5 +1,6 @@
 // Values through the variable argument lists of SetValue and GetValue, and CopyValueFrom.
 #include <gtest/gtest.h>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,36 @@ using reflection_test::MakeProperty;
 namespace {
 
 constexpr unsigned char kUntouched = 0xCC;
+
+// An enumeration property made by another module: its own id for the enumeration, the same
+// name, the value as a 32-bit integer.
+class ForeignEnumProperty : public IProperty {
+public:
+    ForeignEnumProperty(int id, const char* name, int value) : m_id(id), m_name(name), m_value(value) {}
+    int GetTypeId() override { return m_id; }
+    std::string GetTypeName() override { return m_name; }
+    std::string GetName() override { return std::string(); }
+    std::string GetValueTypeName() override { return m_name; }
+    int GetValueSize() override { return 4; }
+    int IsReadOnly() override { return 0; }
+    int IsValid() override { return 1; }
+    bool GetValue(void* owner, ...) override
+    {
+        va_list args;
+        va_start(args, owner);
+        *va_arg(args, int*) = m_value;
+        va_end(args);
+        return true;
+    }
+    bool CopyValueFrom(void*, void*, IProperty*) override { return false; }
+    bool SetValue(void*, ...) override { return false; }
+    void EmptyHook(int, int) override {}
+
+private:
+    int m_id;
+    std::string m_name;
+    int m_value;
+};
 
 // GetValue into a buffer of marked bytes: the value's bytes, and whether every byte after them
 // kept its mark.
@@ -96,11 +127,13 @@ TEST(PropertyValues, EnumerationsStoreAnyThirtyTwoBitValue)
     EXPECT_EQ(static_cast<ERenderOrderOption>(-2), SetThenGet<ERenderOrderOption>(-2, exact));
 }
 
-TEST(PropertyValues, ClassValuesTravelAsPointersAndAreCopied)
+// The five class types travel through SetValue's `...` as whole objects, the way the host
+// passes them; the property keeps a copy of its own.
+TEST(PropertyValues, ClassValuesTravelByValueAndAreCopied)
 {
     auto v2 = MakeProperty<Vector2>();
     Vector2 a(1.5f, -2.0f);
-    EXPECT_TRUE(v2->SetValue(nullptr, &a));
+    EXPECT_TRUE(v2->SetValue(nullptr, a));
     a.x = 9.0f;
     Vector2 outV2;
     EXPECT_TRUE(v2->GetValue(nullptr, &outV2));
@@ -109,46 +142,58 @@ TEST(PropertyValues, ClassValuesTravelAsPointersAndAreCopied)
 
     auto v3 = MakeProperty<Vector3>();
     Vector3 b(1, 2, 3);
-    EXPECT_TRUE(v3->SetValue(nullptr, &b));
+    EXPECT_TRUE(v3->SetValue(nullptr, b));
     Vector3 outV3;
     EXPECT_TRUE(v3->GetValue(nullptr, &outV3));
     EXPECT_EQ(b, outV3);
 
     auto box = MakeProperty<Aabb>();
     Aabb c(1, 2, 3, 4, 5, 6);
-    EXPECT_TRUE(box->SetValue(nullptr, &c));
+    EXPECT_TRUE(box->SetValue(nullptr, c));
     Aabb outBox;
     EXPECT_TRUE(box->GetValue(nullptr, &outBox));
     EXPECT_EQ(c, outBox);
     EXPECT_EQ(c.GetCorners()[6], outBox.GetCorners()[6]);
 
+    // Longer than any string keeps in place, so the copy owns storage of its own.
     auto text = MakeProperty<std::string>();
-    std::string d = "hello";
-    EXPECT_TRUE(text->SetValue(nullptr, &d));
-    d = "changed";
+    std::string d(200, 'h');
+    EXPECT_TRUE(text->SetValue(nullptr, d));
+    d.assign(200, 'c');
     std::string outText = "old";
     EXPECT_TRUE(text->GetValue(nullptr, &outText));
-    EXPECT_EQ("hello", outText);
+    EXPECT_EQ(std::string(200, 'h'), outText);
 
     auto wide = MakeProperty<std::wstring>();
-    std::wstring e = L"wide";
-    EXPECT_TRUE(wide->SetValue(nullptr, &e));
+    std::wstring e = L"wide text that is longer than a short string";
+    EXPECT_TRUE(wide->SetValue(nullptr, e));
     std::wstring outWide;
     EXPECT_TRUE(wide->GetValue(nullptr, &outWide));
-    EXPECT_EQ(L"wide", outWide);
+    EXPECT_EQ(e, outWide);
 }
 
-TEST(PropertyValues, ANullClassPointerChangesNothing)
+// Temporaries, as a host passes them most often, and values after other arguments' worth of
+// stack: each one is read whole, with nothing of the one before it.
+TEST(PropertyValues, ClassTemporariesArriveWhole)
 {
-    auto text = MakeProperty<std::string>();
-    std::string value = "kept";
-    ASSERT_TRUE(text->SetValue(nullptr, &value));
-    EXPECT_FALSE(text->SetValue(nullptr, static_cast<const std::string*>(nullptr)));
-    EXPECT_EQ("kept", text->m_Value);
-
     auto box = MakeProperty<Aabb>();
-    EXPECT_FALSE(box->SetValue(nullptr, static_cast<const Aabb*>(nullptr)));
-    EXPECT_EQ(Aabb(0, 0, 0, 0, 0, 0), box->m_Value);
+    EXPECT_TRUE(box->SetValue(nullptr, Aabb(-1, -2, -3, 10, 20, 30)));
+    EXPECT_EQ(Aabb(-1, -2, -3, 10, 20, 30), box->m_Value);
+    EXPECT_EQ(Vector3(-6, 8, -18), box->m_Value.GetCorners()[0]);
+
+    auto text = MakeProperty<std::string>();
+    EXPECT_TRUE(text->SetValue(nullptr, std::string("temporary")));
+    EXPECT_EQ("temporary", text->m_Value);
+    EXPECT_TRUE(text->SetValue(nullptr, std::string()));
+    EXPECT_EQ("", text->m_Value);
+
+    auto wide = MakeProperty<std::wstring>();
+    EXPECT_TRUE(wide->SetValue(nullptr, std::wstring(L"\u4E2D\u6587")));
+    EXPECT_EQ(L"\u4E2D\u6587", wide->m_Value);
+
+    auto point = MakeProperty<Vector3>();
+    EXPECT_TRUE(point->SetValue(nullptr, Vector3(-0.0f, 1e-45f, 3.4e38f)));
+    EXPECT_EQ(Vector3(0.0f, 1e-45f, 3.4e38f), point->m_Value);
 }
 
 TEST(PropertyValues, PropertiesFromOneCreatorAreIndependent)
@@ -167,14 +212,14 @@ TEST(PropertyValues, CopyValueFromTakesTheSourcesValue)
 {
     auto source = MakeProperty<std::string>();
     std::string text = "copied";
-    source->SetValue(nullptr, &text);
+    source->SetValue(nullptr, text);
     auto target = MakeProperty<std::string>();
     EXPECT_TRUE(target->CopyValueFrom(nullptr, nullptr, source.get()));
     EXPECT_EQ("copied", target->m_Value);
 
     auto boxSource = MakeProperty<Aabb>();
     Aabb box(1, 1, 1, 2, 2, 2);
-    boxSource->SetValue(nullptr, &box);
+    boxSource->SetValue(nullptr, box);
     auto boxTarget = MakeProperty<Aabb>();
     EXPECT_TRUE(boxTarget->CopyValueFrom(nullptr, nullptr, boxSource.get()));
     EXPECT_EQ(box, boxTarget->m_Value);
@@ -185,7 +230,7 @@ TEST(PropertyValues, CopyValueFromAVoidSourceGivesTheInitialValue)
     auto source = MakeProperty<void>();
     auto target = MakeProperty<std::string>();
     std::string text = "before";
-    target->SetValue(nullptr, &text);
+    target->SetValue(nullptr, text);
     EXPECT_TRUE(target->CopyValueFrom(nullptr, nullptr, source.get()));
     EXPECT_EQ("", target->m_Value);
 
@@ -214,4 +259,18 @@ TEST(PropertyValues, CopyValueFromRefusesASourceOfAnotherType)
     auto dword = MakeProperty<DWORD>();
     auto uint = MakeProperty<unsigned int>();
     EXPECT_FALSE(dword->CopyValueFrom(nullptr, nullptr, uint.get()));
+}
+
+TEST(PropertyValues, CopyValueFromTakesTheSameEnumerationFromAnotherModule)
+{
+    ForeignEnumProperty sameEnumeration(0x4F0, "ERenderOrderOption", RENDER_ORDER_BACK);
+    auto target = MakeProperty<ERenderOrderOption>();
+    ASSERT_NE(0x4F0, target->GetTypeId());
+    EXPECT_TRUE(target->CopyValueFrom(nullptr, nullptr, &sameEnumeration));
+    EXPECT_EQ(RENDER_ORDER_BACK, target->m_Value);
+
+    // Another enumeration of that module is another type.
+    ForeignEnumProperty otherEnumeration(0x4F1, "TerrainReaction", 1);
+    EXPECT_FALSE(target->CopyValueFrom(nullptr, nullptr, &otherEnumeration));
+    EXPECT_EQ(RENDER_ORDER_BACK, target->m_Value);
 }

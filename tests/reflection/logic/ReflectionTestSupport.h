@@ -26,7 +26,7 @@ template <class T>
 bool Assign(IProperty& property, const T& value)
 {
     if constexpr (std::is_class<T>::value)
-        return property.SetValue(nullptr, &value);
+        return property.SetValue(nullptr, value);
     else if constexpr (std::is_floating_point<T>::value)
         return property.SetValue(nullptr, static_cast<double>(value));
     else if constexpr (sizeof(T) == 8)

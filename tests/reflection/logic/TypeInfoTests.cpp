@@ -234,6 +234,22 @@ TEST(TypeInfoMembers, CopyMatchingPropertiesCopiesMembersOfTheSameName)
     EXPECT_EQ(0, targetHp.m_value);
 }
 
+TEST(TypeInfoMembers, CopyMatchingPropertiesSkipsAnObjectWithoutATypeRecord)
+{
+    TypeInfo type("class Typed", nullptr, nullptr, 0, 0);
+    NamedInt hp("hp", 10);
+    type.m_MemberMap["hp"] = &hp;
+    BaseObject typed, untyped;
+    typed.m_pTypeInfo = &type;
+    ASSERT_EQ(nullptr, untyped.m_pTypeInfo);
+
+    CopyMatchingProperties(&untyped, &typed);
+    CopyMatchingProperties(&typed, &untyped);
+    CopyMatchingProperties(&untyped, &untyped);
+    EXPECT_EQ(10, hp.m_value);
+    EXPECT_EQ(nullptr, hp.m_copyOwner);
+}
+
 TEST(TypeInfoMembers, CopyMatchingPropertiesWorksWithDynamicProperties)
 {
     // Dynamic properties answer an empty name, so they match under the empty key.

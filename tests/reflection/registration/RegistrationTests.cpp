@@ -9,6 +9,7 @@
 
 #include "harness/support/ModuleLibrary.h"
 #include "host/Reflection.h"
+#include "math/Aabb.h"
 #include "math/Vector.h"
 
 namespace {
@@ -142,15 +143,49 @@ TEST_F(Registration, TheModulesCreatorReplacesTheHostsOwn)
     EXPECT_NE(&HostsOwnIntCreator, GetDynamicPropertyFactory()["int"]);
 }
 
+// As the host passes them: the class values as whole objects through SetValue's `...`, the
+// numbers in their promoted forms, everything read back through a pointer to a T.
 TEST_F(Registration, ValuesCrossTheBoundaryInTheAgreedForms)
 {
+    IDynamicProperty* flat = Create("Vector2");
+    ASSERT_NE(nullptr, flat);
+    EXPECT_TRUE(flat->SetValue(nullptr, Vector2(0.5f, -4.0f)));
+    Vector2 flatOut;
+    EXPECT_TRUE(flat->GetValue(nullptr, &flatOut));
+    EXPECT_EQ(0.5f, flatOut.x);
+    EXPECT_EQ(-4.0f, flatOut.y);
+
     IDynamicProperty* vector = Create("Vector3");
     ASSERT_NE(nullptr, vector);
     Vector3 in(1, 2, 3);
-    EXPECT_TRUE(vector->SetValue(nullptr, &in));
+    EXPECT_TRUE(vector->SetValue(nullptr, in));
     Vector3 out;
     EXPECT_TRUE(vector->GetValue(nullptr, &out));
     EXPECT_EQ(in, out);
+
+    IDynamicProperty* box = Create("Aabb");
+    ASSERT_NE(nullptr, box);
+    const Aabb boxIn(1, 2, 3, 4, 6, 8);
+    EXPECT_TRUE(box->SetValue(nullptr, boxIn));
+    Aabb boxOut;
+    EXPECT_TRUE(box->GetValue(nullptr, &boxOut));
+    EXPECT_EQ(boxIn, boxOut);
+    EXPECT_EQ(Vector3(3, 5, 7), boxOut.GetCorners()[5]);
+
+    IDynamicProperty* text = Create("std::string");
+    ASSERT_NE(nullptr, text);
+    const std::string textIn(100, 't');
+    EXPECT_TRUE(text->SetValue(nullptr, textIn));
+    std::string textOut;
+    EXPECT_TRUE(text->GetValue(nullptr, &textOut));
+    EXPECT_EQ(textIn, textOut);
+
+    IDynamicProperty* wide = Create("std::wstring");
+    ASSERT_NE(nullptr, wide);
+    EXPECT_TRUE(wide->SetValue(nullptr, std::wstring(L"\u4E2D\u6587 and more than fits in place")));
+    std::wstring wideOut;
+    EXPECT_TRUE(wide->GetValue(nullptr, &wideOut));
+    EXPECT_EQ(L"\u4E2D\u6587 and more than fits in place", wideOut);
 
     IDynamicProperty* number = Create("float");
     ASSERT_NE(nullptr, number);
@@ -255,7 +290,7 @@ TEST_F(Registration, AnExistingRecordIsReusedAndItsEqualItemsReplaced)
     EXPECT_EQ(g_hostOtherItem, info->m_ItemsByValue[9]);
 }
 
-TEST(StandInRegistries, TheFactoryIgnoresANullCreatorAndReplacesAnEntry)
+TEST(RegistryMapCode, TheFactoryIgnoresANullCreatorAndReplacesAnEntry)
 {
     DynamicPropertyFactory factory;
     factory.Register("x", nullptr);
@@ -268,7 +303,7 @@ TEST(StandInRegistries, TheFactoryIgnoresANullCreatorAndReplacesAnEntry)
     EXPECT_NE(&HostsOwnIntCreator, factory["x"]);
 }
 
-TEST(StandInRegistries, TheEnumerationMapFindsByNameAndReplacesOnAdd)
+TEST(RegistryMapCode, TheEnumerationMapFindsByNameAndReplacesOnAdd)
 {
     GlobalEnumInfoMap map;
     EXPECT_EQ(nullptr, map.Find("E", 1));
