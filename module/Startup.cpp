@@ -10,6 +10,9 @@
 #include "../display/DisplayD3D9.h"
 #include "../display/GlyphCache.h"
 #include "../display/TextLayout.h"
+#include "../effects/BindingProperties.h"
+#include "../effects/ConstantProperties.h"
+#include "../effects/EffectPropertyFactory.h"
 #include "HashKey.h"
 #include "RenderLock.h"
 #include "VelumbraModule.h"
@@ -93,7 +96,27 @@ GlyphCache g_GlyphCache;
 // 33: the render lock.
 CCriticalSection g_RenderLock;
 
-// 34-43: the effect-property types.
+// 34-43: the effect-property types, by the names that the passes' elements give.
+const bool g_BindShaderRegistered =
+    EffectPropertyFactory::Register(L"BindShader", &CreateEffectProperty<CBindShaderProperty>);
+const bool g_BindTextureRegistered =
+    EffectPropertyFactory::Register(L"BindTexture", &CreateEffectProperty<CBindTextureProperty>);
+const bool g_SetEffectRegistered =
+    EffectPropertyFactory::Register(L"SetEffect", &CreateEffectProperty<CSetEffectProperty>);
+const bool g_SetRenderTargetRegistered = EffectPropertyFactory::Register(
+    L"SetRenderTarget", &CreateEffectProperty<CSetRenderTargetProperty>);
+const bool g_ShaderConstantDeltaRegistered = EffectPropertyFactory::Register(
+    L"ShaderConstantDelta", &CreateEffectProperty<CShaderConstantDeltaProperty>);
+const bool g_ShaderConstantPerlinRegistered = EffectPropertyFactory::Register(
+    L"ShaderConstantPerlin", &CreateEffectProperty<ShaderConstantPerlinProperty>);
+const bool g_ShaderConstantRegistered = EffectPropertyFactory::Register(
+    L"ShaderConstant", &CreateEffectProperty<CShaderConstantProperty>);
+const bool g_ShaderConstantRefRegistered = EffectPropertyFactory::Register(
+    L"ShaderConstantRef", &CreateEffectProperty<CShaderConstantRefProperty>);
+const bool g_ShaderConstantSinTimeRegistered = EffectPropertyFactory::Register(
+    L"ShaderConstantSinTime", &CreateEffectProperty<CShaderConstantSinTimeProperty>);
+const bool g_ShaderConstantTimeRegistered = EffectPropertyFactory::Register(
+    L"ShaderConstantTime", &CreateEffectProperty<CShaderConstantTimeProperty>);
 
 // 44: the crypt table of the string hash.
 const CHashCryptTable g_HashCryptTable;

@@ -92,6 +92,11 @@ public:
     // later one is deleted. The registry owns what it keeps. False when it was not kept.
     bool RegisterPostEffect(const wchar_t* fileName, IPostEffect* effect);
     bool RegisterShaderPath(const wchar_t* fileName, IShaderPath* path);
+    // Folder scans: each scans the current directory and its sub-folders for ".eff" (".shp")
+    // files and enters them; relativeFolder is the name by which the files of the current
+    // directory are reached from the resource folders ("Effects", "Shaders\\water").
+    void LoadPostEffects(const wchar_t* relativeFolder);
+    void LoadShaderPaths(const wchar_t* relativeFolder);
 
     // Where the frame-rate bookkeeping reads the time; Init takes the frequency from it.
     void SetPerformanceCounter(const PerformanceCounter& counter) { m_Counter = counter; }
@@ -112,10 +117,14 @@ private:
     void RunPostEffects();
     static void DeleteItems(std::list<IRenderItem*>& items);
     IPostEffect* FindPostEffect(const wchar_t* name) const;
-    // Folder scans: each scans the current directory and its sub-folders; relativeFolder is the
-    // name by which files of the current directory are reached from the scan's root.
-    void LoadPostEffects(const wchar_t* relativeFolder);
-    void LoadShaderPaths(const wchar_t* relativeFolder);
+    typedef void (CVelumbraModuleImpl::*FileLoader)(const wchar_t* fileName,
+                                                    const wchar_t* relativeFolder);
+    void ScanCurrentFolder(const wchar_t* relativeFolder, const wchar_t* extension,
+                           FileLoader load);
+    void ScanSubFolder(const wchar_t* name, const wchar_t* relativeFolder,
+                       const wchar_t* extension, FileLoader load);
+    void LoadPostEffect(const wchar_t* fileName, const wchar_t* relativeFolder);
+    void LoadShaderPath(const wchar_t* fileName, const wchar_t* relativeFolder);
     // Runs scan with folder as the current directory when it can be entered; the current
     // directory is restored afterwards in every case.
     void ScanFolder(const wchar_t* folder, const wchar_t* relativeFolder,

@@ -11,6 +11,7 @@ struct State {
     bool factoryAvailable = true;
     bool engineManagerAvailable = true;
     bool gameManagerAvailable = true;
+    bool scheduleSystemAvailable = true;
     std::vector<harness::RegistryEvent> events;
     std::map<std::wstring, IObjectCreator*> creators;
     std::map<std::wstring, std::vector<IObject*>> liveObjects;
@@ -177,7 +178,10 @@ bool CGameContext::Schedule(IUpdator* updator, const wchar_t* key)
     return true;
 }
 
-IScheduleSystem* CGameContext::ScheduleSystem() { return &g_scheduleSystem; }
+IScheduleSystem* CGameContext::ScheduleSystem()
+{
+    return S().scheduleSystemAvailable ? &g_scheduleSystem : nullptr;
+}
 tagPathConfig& CGameContext::PathConfig() { return S().paths; }
 
 void CGameContext::ProfileTimeBegin(const std::string& name)
@@ -221,6 +225,7 @@ namespace harness {
 void SetObjectFactoryAvailable(bool available) { S().factoryAvailable = available; }
 void SetEngineModuleManagerAvailable(bool available) { S().engineManagerAvailable = available; }
 void SetGameModuleManagerAvailable(bool available) { S().gameManagerAvailable = available; }
+void SetScheduleSystemAvailable(bool available) { S().scheduleSystemAvailable = available; }
 
 std::vector<RegistryEvent> RegistryEvents() { return S().events; }
 void ClearRegistryEvents() { S().events.clear(); }

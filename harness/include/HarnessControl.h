@@ -32,6 +32,7 @@ struct ScheduledUpdator {
 HOST_FRAMEWORK_API void SetObjectFactoryAvailable(bool available);
 HOST_FRAMEWORK_API void SetEngineModuleManagerAvailable(bool available);
 HOST_FRAMEWORK_API void SetGameModuleManagerAvailable(bool available);
+HOST_FRAMEWORK_API void SetScheduleSystemAvailable(bool available);
 
 // Every registration the module made, in order.
 HOST_FRAMEWORK_API std::vector<RegistryEvent> RegistryEvents();
@@ -44,7 +45,8 @@ HOST_FRAMEWORK_API const wchar_t* EngineModuleKey(int moduleId);
 // factory created for that key (so module 39 finds the module itself).
 HOST_FRAMEWORK_API void SetGameModule(int moduleId, IObject* module);
 
-// Scheduler: the updators handed to CGameContext::Schedule, and a tick that calls them.
+// Scheduler: the updators handed to CGameContext::Schedule, and a tick that calls them; the
+// tick's elapsedMs is what IScheduleSystem::GetElapsedTime answers until the next tick.
 HOST_FRAMEWORK_API std::vector<ScheduledUpdator> ScheduledUpdators();
 HOST_FRAMEWORK_API void ClearSchedule();
 HOST_FRAMEWORK_API void Tick(unsigned now, unsigned elapsedMs);
