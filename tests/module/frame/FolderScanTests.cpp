@@ -1,0 +1,208 @@
+// The scan of the effects folder: which files it loads, the first file of a name, sub-folders,
+// links, paths too long for a folder, and the state it leaves behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "harness/support/TempFolder.h"
+#include "support/DeepXml.h"
+#include "tests/module/frame/FrameFixture.h"
+
+using namespace frametest;
+
+namespace {
+
+std::string Effect(const std::string& name)
+{
+    return "<Effect Name=\"" + name + "\"><RenderTargets/><Passes><Pass/></Passes></Effect>";
+}
+
+class FolderScanTest : public ModuleTest {
+protected:
+    FolderScanTest() : folder(L"scan") {}
+
+    void TearDown() override
+    {
+        if (scanned) {
+            scanned->Shutdown();
+            scanned.reset();
+        }
+        harness::SetPaths(L"", L"");
+        set_vfs_on(true);
+        ModuleTest::TearDown();
+    }
+
+    void Write(const std::wstring& path, const std::string& text)
+    {
+        ASSERT_TRUE(folder.WriteFile(path, text)) << std::string(path.begin(), path.end());
+    }
+
+    // A module whose Init scans root\Effects.
+    void Scan(const std::wstring& root)
+    {
+        harness::SetPaths(L"", root.c_str());
+        scanned.reset(new CVelumbraModuleImpl());
+        const std::wstring before = harness::CurrentDirectory();
+        ASSERT_TRUE(scanned->Init());
+        EXPECT_EQ(before, harness::CurrentDirectory());
+    }
+    void Scan() { Scan(folder.Path()); }
+
+    // The declared name of the effect registered under the file name, or "(none)".
+    std::wstring Found(const wchar_t* fileName)
+    {
+        IPostEffect* effect = scanned->GetPostEffect(fileName);
+        return effect ? effect->GetName() : L"(none)";
+    }
+
+    harness::TempFolder folder;
+    std::unique_ptr<CVelumbraModuleImpl> scanned;
+};
+
+} // namespace
+
+TEST_F(FolderScanTest, OnlyExactlyEffLoads)
+{
+    Write(L"Effects\\a.eff", Effect("A"));
+    Write(L"Effects\\B.EFF", Effect("B"));
+    Write(L"Effects\\c.Eff", Effect("C"));
+    Write(L"Effects\\d.eff.bak", Effect("D"));
+    Write(L"Effects\\e.effx", Effect("E"));
+    Write(L"Effects\\f.shp", Effect("F"));
+    Write(L"Effects\\g", Effect("G"));
+    Scan();
+    EXPECT_EQ(L"A", Found(L"a.eff"));
+    EXPECT_EQ(L"A", Found(L"A.EFF")) << "the look-up folds case, the scan does not";
+    const wchar_t* skipped[] = {L"b.eff", L"c.eff", L"d.eff.bak", L"d.eff", L"e.effx",
+                                L"f.shp", L"g"};
+    for (const wchar_t* name : skipped)
+        EXPECT_EQ(L"(none)", Found(name)) << name;
+}
+
+TEST_F(FolderScanTest, SubFoldersAreScannedAndTheirFilesKeyedByFileNameAlone)
+{
+    Write(L"Effects\\one\\two\\deep.eff", Effect("Deep"));
+    Write(L"Effects\\one\\mid.eff", Effect("Mid"));
+    Scan();
+    EXPECT_EQ(L"Deep", Found(L"deep.eff"));
+    EXPECT_EQ(L"Mid", Found(L"mid.eff"));
+    EXPECT_EQ(L"(none)", Found(L"one\\mid.eff"));
+    EXPECT_EQ(L"(none)", Found(L"Effects\\one\\mid.eff"));
+}
+
+// Of two files of one name the first met keeps it: the scan takes entries in the order the
+// file system lists them and enters each sub-folder when it meets it.
+TEST_F(FolderScanTest, TheFirstFileOfANameIsRegistered)
+{
+    Write(L"Effects\\bloom.eff", Effect("Top"));
+    Write(L"Effects\\extra\\BLOOM.eff", Effect("Nested"));
+    std::vector<std::wstring> listing = folder.List(L"Effects");
+    ASSERT_EQ(2u, listing.size());
+    const bool fileFirst = listing[0] == L"bloom.eff";
+    Scan();
+    EXPECT_EQ(fileFirst ? L"Top" : L"Nested", Found(L"bloom.eff"));
+}
+
+TEST_F(FolderScanTest, FilesThatAreNoEffectsAreSkipped)
+{
+    Write(L"Effects\\good.eff", Effect("Good"));
+    Write(L"Effects\\nopasses.eff", "<Effect><RenderTargets/></Effect>");
+    Write(L"Effects\\notargets.eff", "<Effect><Passes/></Effect>");
+    Write(L"Effects\\other.eff", "<Shader/>");
+    Write(L"Effects\\broken.eff", "<Effect><RenderTargets><Passes></Effect>");
+    Write(L"Effects\\empty.eff", "");
+    Write(L"Effects\\binary.eff", std::string("\x00\xFF\x10<", 4));
+    Write(L"Effects\\deep.eff", xml_test::DeepXmlCases("<Effect><RenderTargets/>")[0].text);
+    Write(L"Effects\\later.eff", Effect("Later"));
+    Scan();
+    EXPECT_EQ(L"Good", Found(L"good.eff"));
+    EXPECT_EQ(L"Later", Found(L"later.eff"));
+    const wchar_t* skipped[] = {L"nopasses.eff", L"notargets.eff", L"other.eff", L"broken.eff",
+                                L"empty.eff",    L"binary.eff",    L"deep.eff"};
+    for (const wchar_t* name : skipped)
+        EXPECT_EQ(L"(none)", Found(name)) << name;
+}
+
+TEST_F(FolderScanTest, AnEmptyFolderLoadsNothing)
+{
+    ASSERT_TRUE(folder.MakeFolder(L"Effects\\empty"));
+    Scan();
+    EXPECT_EQ(L"(none)", Found(L"empty"));
+    EXPECT_EQ(L"(none)", Found(L"a.eff"));
+}
+
+// The effects are files on disk whatever the host's file system is set to, and its switch is
+// back as it was when Init returns.
+TEST_F(FolderScanTest, EffectsAreReadFromDiskWithTheFileSystemOff)
+{
+    Write(L"Effects\\disk.eff", Effect("Disk"));
+    harness::VfsClear();
+    const std::string inVfs = Effect("Vfs");
+    harness::VfsAddFile(L"disk.eff", inVfs.data(), static_cast<unsigned>(inVfs.size()));
+    set_vfs_on(true);
+    Scan();
+    EXPECT_TRUE(is_using_vfs());
+    EXPECT_EQ(L"Disk", Found(L"disk.eff"));
+    EXPECT_EQ(0, harness::VfsOpenCount());
+    harness::VfsClear();
+}
+
+// A sub-folder whose path would not fit a path of MAX_PATH characters is passed over; the scan
+// goes on with the next entry and the current directory is restored.
+TEST_F(FolderScanTest, AFolderTooDeepForAPathIsSkipped)
+{
+    Write(L"Effects\\a\\near.eff", Effect("Near"));
+    std::wstring deep = L"\\\\?\\" + folder.PathOf(L"Effects\\a");
+    while (deep.size() < MAX_PATH + 20) {
+        deep += L"\\" + std::wstring(40, L'd');
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    const std::wstring tooDeep = deep + L"\\far.eff";
+    HANDLE file =
+        CreateFileW(tooDeep.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    const std::string text = Effect("Far");
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    Write(L"Effects\\z.eff", Effect("Z"));
+    Scan();
+    EXPECT_EQ(L"Near", Found(L"near.eff"));
+    EXPECT_EQ(L"Z", Found(L"z.eff"));
+    EXPECT_EQ(L"(none)", Found(L"far.eff"));
+    // The tree is too deep for the plain removal; take it apart from the bottom.
+    DeleteFileW(tooDeep.c_str());
+    while (deep.size() > folder.PathOf(L"Effects\\a").size() + 4) {
+        RemoveDirectoryW(deep.c_str());
+        deep.erase(deep.rfind(L'\\'));
+    }
+}
+
+// The build makes fixtures/scan_links/Effects with a link to itself and a link to a folder
+// beside it: the scan follows neither and ends.
+TEST_F(FolderScanTest, LinkedFoldersAreNotFollowed)
+{
+    wchar_t executable[MAX_PATH];
+    GetModuleFileNameW(nullptr, executable, MAX_PATH);
+    std::wstring root = executable;
+    root = root.substr(0, root.rfind(L'\\')) + L"\\fixtures\\scan_links";
+    const std::wstring own = root + L"\\Effects\\own.eff";
+    const std::wstring outside = root + L"\\Outside\\outside.eff";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((root + L"\\Effects\\self").c_str()))
+        << "the build makes the links";
+    for (const std::wstring& path : {own, outside}) {
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const std::string text = Effect(path == own ? "Own" : "Outside");
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    Scan(root);
+    EXPECT_EQ(L"Own", Found(L"own.eff"));
+    EXPECT_EQ(L"(none)", Found(L"outside.eff"));
+    DeleteFileW(own.c_str());
+    DeleteFileW(outside.c_str());
+}
