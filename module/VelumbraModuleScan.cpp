@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../effects/PostEffect.h"
+#include "../effects/ShaderPath.h"
 #include "TextConversion.h"
 
 namespace {
@@ -109,4 +110,10 @@ void CVelumbraModuleImpl::LoadPostEffect(const wchar_t* fileName, const wchar_t*
     RegisterPostEffect(fileName, effect);
 }
 
-void CVelumbraModuleImpl::LoadShaderPath(const wchar_t*, const wchar_t*) {}
+// The program reads its file from the current directory and compiles what it can; it is
+// entered whatever it managed.
+void CVelumbraModuleImpl::LoadShaderPath(const wchar_t* fileName, const wchar_t* relativeFolder)
+{
+    RegisterShaderPath(fileName, new (std::nothrow) CShaderPath(fileName, relativeFolder,
+                                                                m_pDisplay, m_pFileModule));
+}
