@@ -44,8 +44,10 @@ void CShaderDefines::Layout()
     for (ShaderDefine& define : m_defines) {
         long long range = static_cast<long long>(define.max) - define.min + 1;
         int bits = range > 1 ? BitsForRange(range) : 0;
-        define.shift = static_cast<int>(shift < kKeyBits ? shift : kKeyBits);
+        // A define cut at bit 31 would let values that differ only in its lost bits share a key.
+        define.shift = static_cast<int>(shift + bits <= kKeyBits ? shift : kKeyBits);
         define.mask = static_cast<int>(static_cast<unsigned>((1ULL << bits) - 1));
+        define.value = StartValue(define);
         shift += bits;
     }
     m_layoutBits = shift;
@@ -91,6 +93,37 @@ bool CShaderDefines::ReadDefines(const char* ansiFile)
     return true;
 }
 
+namespace {
+
+// The last value that the define's bits hold.
+long long Highest(const ShaderDefine& define)
+{
+    return static_cast<long long>(define.min) + static_cast<unsigned>(define.mask);
+}
+
+} // namespace
+
+// 0 where the define's bits hold it, else the nearer end of what they hold.
+int CShaderDefines::StartValue(const ShaderDefine& define)
+{
+    if (define.min > 0)
+        return define.min;
+    if (Highest(define) < 0)
+        return static_cast<int>(Highest(define));
+    return 0;
+}
+
+int CShaderDefines::Admit(const ShaderDefine& define, long long value)
+{
+    if (!InKey(define))
+        return StartValue(define);
+    if (value < define.min)
+        return define.min;
+    if (value > Highest(define))
+        return static_cast<int>(Highest(define));
+    return static_cast<int>(value);
+}
+
 bool CShaderDefines::IsIndex(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < m_defines.size();
@@ -98,22 +131,20 @@ bool CShaderDefines::IsIndex(int index) const
 
 void CShaderDefines::SetFromKey(const unsigned* key)
 {
+    if (!key)
+        return;
     for (ShaderDefine& define : m_defines) {
-        unsigned field = define.shift < kKeyBits
-                             ? (*key >> define.shift) & static_cast<unsigned>(define.mask)
-                             : 0;
-        define.value = static_cast<int>(static_cast<unsigned>(define.min) + field);
+        unsigned field =
+            InKey(define) ? (*key >> define.shift) & static_cast<unsigned>(define.mask) : 0;
+        define.value = Admit(define, static_cast<long long>(define.min) + field);
     }
 }
 
 unsigned CShaderDefines::GetKey()
 {
-    // Values pack relative to their minimum. The field is masked because a value below the
-    // minimum (every define starts at 0, whatever its range) would otherwise wrap and fill every
-    // bit above it; an out-of-range value shares the key of an in-range one instead.
     unsigned key = 0;
     for (const ShaderDefine& define : m_defines) {
-        if (define.shift >= kKeyBits)
+        if (!InKey(define))
             continue;
         unsigned offset = static_cast<unsigned>(define.value) - static_cast<unsigned>(define.min);
         key |= (offset & static_cast<unsigned>(define.mask)) << define.shift;
@@ -163,11 +194,11 @@ void CShaderDefines::SetWellKnownValue(int wellKnown, int value)
 void CShaderDefines::SetValue(int index, int value)
 {
     if (IsIndex(index))
-        m_defines[index].value = value;
+        m_defines[index].value = Admit(m_defines[index], value);
 }
 
 void CShaderDefines::ResetValues()
 {
     for (ShaderDefine& define : m_defines)
-        define.value = 0;
+        define.value = StartValue(define);
 }

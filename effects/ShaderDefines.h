@@ -5,8 +5,11 @@
 //     <ShaderDefine name="SHADOWS" min="0" max="1"/>
 //   </ShaderDefines>
 // Each define takes the fewest bits that hold its range, in file order from bit 0; the key holds
-// value - min in those bits, so every combination of in-range values has a key of its own.
-// Defines whose bits start beyond bit 31 take no part in the key.
+// value - min in those bits, which hold the values min to min + mask. A value always lies there:
+// a define starts at 0, or at the nearer end of what its bits hold, and a value set outside it is
+// brought to its nearer end. A define whose bits do not all fit below bit 32 takes no part in the
+// key and keeps its starting value. So a key stands for exactly one state of the defines: two
+// states that would compile differently never share a variant.
 #include <string>
 #include <vector>
 
@@ -17,7 +20,7 @@ struct ShaderDefine {
     int min;
     int max;
     int value;
-    int shift;  // first bit of the define in the key; kKeyBits when it lies beyond the key
+    int shift;  // first bit of the define in the key; kKeyBits when its bits do not all fit
     int mask;   // 2^bits - 1 (all bits set for a 32-bit range)
 };
 
@@ -47,13 +50,19 @@ public:
     void SetValue(int index, int value) override;
     void ResetValues() override;
 
-    // Appends a define with value 0; Layout must follow before the key is used.
+    // Appends a define; Layout must follow before the set is used.
     void Add(const wchar_t* name, int min, int max);
-    // Assigns every define its bits in order and looks the well-known defines up.
+    // Assigns every define its bits in order, gives each its starting value and looks the
+    // well-known defines up.
     void Layout();
     void Clear();
 
 private:
+    static bool InKey(const ShaderDefine& define) { return define.shift < kKeyBits; }
+    static int StartValue(const ShaderDefine& define);
+    // The value brought into what the define's bits hold (its one value when it is out of the
+    // key).
+    static int Admit(const ShaderDefine& define, long long value);
     bool IsIndex(int index) const;
     bool ReadDefines(const char* ansiFile);
 

@@ -59,8 +59,11 @@ protected:
         defines.GetRange(2, &min, &max);
         EXPECT_EQ(0, min);  // absent
         EXPECT_EQ(1, max);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(0, defines.GetValue(i));
+        // Each starts at 0 where its bits hold 0, LIGHTS at its minimum.
+        EXPECT_EQ(0, defines.GetValue(0));
+        EXPECT_EQ(1, defines.GetValue(1));
+        EXPECT_EQ(0, defines.GetValue(2));
+        EXPECT_EQ(0u, defines.GetKey());
         EXPECT_EQ(7, defines.GetLayoutBits());  // 4 + 2 + 1
     }
     static void ExpectEmpty(CShaderDefines& defines)
@@ -128,6 +131,7 @@ TEST_F(ShaderDefinesFileTest, UsesNoMoreThanCountAndNoMoreThanThereAre)
     CShaderDefines unnamed;
     ASSERT_TRUE(unnamed.Load(m_path.c_str()));
     EXPECT_STREQ(L"", unnamed.GetName(0));
+    EXPECT_EQ(2, unnamed.GetValue(0)) << "a range above 0 starts at its minimum";
 }
 
 TEST_F(ShaderDefinesFileTest, UnusableFilesLeaveTheSetEmpty)
