@@ -105,6 +105,11 @@ public:
     {
         return m_ActivePostEffects;
     }
+    // The chain's alternating targets, 0 or 1.
+    const RenderTargetDesc* GetPingPongTarget(int index) const
+    {
+        return index == 0 || index == 1 ? &m_PingPongTargets[index] : nullptr;
+    }
     const std::deque<std::wstring>& GetRecentSounds() const { return m_RecentSounds; }
 
 private:

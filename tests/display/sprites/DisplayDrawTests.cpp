@@ -138,6 +138,39 @@ TEST_F(DisplayDrawTest, RotatingAndScalingTurnAboutTheOrigin)
     ExpectCorners(Staged(0), turned);
 }
 
+// A 64 x 32 image drawn at (100, 50) through the transform, with both mirror flags.
+struct TransformedCase {
+    const char* what;
+    DWORD flags;
+    float originX, originY, scaleX, scaleY, degrees;
+    float corners[8];
+};
+
+const TransformedCase kTransformedCases[] = {
+    {"plain", 0x400, 32, 16, 0.5f, 2, 0, {84, 18, 116, 18, 116, 82, 84, 82}},
+    {"mirrored across", 0x500, 32, 16, 0.5f, 2, 0, {116, 18, 84, 18, 84, 82, 116, 82}},
+    {"mirrored down", 0x600, 32, 16, 0.5f, 2, 0, {84, 82, 116, 82, 116, 18, 84, 18}},
+    {"mirrored both ways", 0xB00, 32, 16, 0.5f, 2, 0, {116, 82, 84, 82, 84, 18, 116, 18}},
+    // The mirrored offsets turn with the image: a quarter turn clockwise about (100, 50).
+    {"mirrored and turned", 0x500, 0, 0, 1, 1, 90, {100, 50, 100, -14, 68, -14, 68, 50}},
+    {"off-centre origin", 0x900, 8, 4, 1, 1, 0, {108, 46, 44, 46, 44, 78, 108, 78}},
+};
+
+TEST_F(DisplayDrawTest, TransformedImagesMirrorAboutTheirOrigin)
+{
+    const TextureHandle image = Solid(64, 32, kRed);
+    for (const TransformedCase& c : kTransformedCases) {
+        SCOPED_TRACE(c.what);
+        display->SetOrigin(c.originX, c.originY);
+        display->SetScale(c.scaleX, c.scaleY);
+        display->SetRotation(c.degrees);
+        display->DrawImage(100, 50, image, c.flags, kWhite);
+        ASSERT_EQ(1, Queue().CommandCount());
+        ExpectCorners(Staged(0), c.corners);
+        Drop();
+    }
+}
+
 TEST_F(DisplayDrawTest, ASourceRectangleIsStretchedOverTheImage)
 {
     const TextureHandle image = Solid(64, 64, kRed);
@@ -266,7 +299,9 @@ TEST_F(DisplayDrawTest, WithoutATextureAQuadIsFilledInItsFirstColour)
 TEST_F(DisplayDrawTest, AQuadFanIsFourTrianglesAroundTheCentre)
 {
     const TextureHandle image = Solid(8, 8, kRed);
-    const float corners[8] = {0, 0, 20, 0, 20, 10, 0, 10};
+    // No parallelogram: the midpoint of the top-right and bottom-left corners (10, 5) is not
+    // that of the other diagonal (15, 10).
+    const float corners[8] = {0, 0, 20, 0, 30, 20, 0, 10};
     const float rect[4] = {0.5f, 0.5f, 1.0f, 1.0f};
     const D3DCOLOR colors[4] = {kRed, kGreen, kBlue, kBlack};
     display->DrawQuadFan(corners, image, rect, 0x02, colors, nullptr);
@@ -522,7 +557,10 @@ TEST_F(DisplayDrawTest, DrawingIntoATextureTargetAndBack)
     const TextureHandle target =
         display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, D3DPOOL_DEFAULT);
     ASSERT_NE(0, target);
+    const D3DCOLOR clearColor = 0xFF204060;
+    display->SetClearColor(clearColor);
     harness::CpuImage image = Frame([&] {
+        display->FillRect(0, 0, kWidth, kHeight, kRed);   // on the back buffer, before the switch
         display->QueueSetRenderTarget(target);
         // A clip of the target's size draws in its own pixels (a larger one is stretched).
         display->SetClipRect(0, 0, 32, 32, 0, 1);
@@ -534,7 +572,8 @@ TEST_F(DisplayDrawTest, DrawingIntoATextureTargetAndBack)
     });
     EXPECT_TRUE(harness::PixelNear(image, 108, 66, kGreen));
     EXPECT_TRUE(harness::PixelNear(image, 124, 66, kBlue));
-    EXPECT_TRUE(harness::PixelNear(image, 20, 20, kBlack)) << "the switch back cleared";
+    EXPECT_TRUE(harness::PixelNear(image, 20, 20, clearColor))
+        << "the switch back cleared the red with the display's clear colour";
 
     std::vector<uint32_t> pixels(32 * 32);
     EXPECT_EQ(S_OK, display->ReadBackRenderTarget(target, 0, 0, pixels.data(), 32));

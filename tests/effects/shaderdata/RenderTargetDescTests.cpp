@@ -25,22 +25,62 @@ TEST(RenderTargetDescTest, ANewRecordHasTheDefaults)
         EXPECT_EQ(viewport[i], desc.ViewPort[i]) << i;
 }
 
-TEST(RenderTargetDescTest, ACopyOwnsItsStrings)
+namespace {
+
+// A record with no field at its default.
+RenderTargetDesc Filled()
 {
     RenderTargetDesc desc;
     desc.Type = 8;
     desc.Name = L"Blurred";
     desc.Source = L"*InputTarget";
     desc.Texture = 3;
-    desc.ViewPort[2] = 0.5f;
+    desc.Backup = 9;
+    desc.Format = PIXEL_FORMAT_A8R8G8B8;
+    desc.Size[0] = 0.25f;
+    desc.Size[1] = 64.0f;
+    desc.bScale = false;
+    const float viewport[4] = {0.125f, 0.25f, 0.5f, 0.75f};
+    for (int i = 0; i < 4; ++i)
+        desc.ViewPort[i] = viewport[i];
+    return desc;
+}
+
+void ExpectFilled(const RenderTargetDesc& desc)
+{
+    const RenderTargetDesc expected = Filled();
+    EXPECT_EQ(expected.Type, desc.Type);
+    EXPECT_EQ(expected.Name, desc.Name);
+    EXPECT_EQ(expected.Source, desc.Source);
+    EXPECT_EQ(expected.Texture, desc.Texture);
+    EXPECT_EQ(expected.Backup, desc.Backup);
+    EXPECT_EQ(expected.Format, desc.Format);
+    EXPECT_EQ(expected.bScale, desc.bScale);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(expected.Size[i], desc.Size[i]) << "size " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected.ViewPort[i], desc.ViewPort[i]) << "viewport " << i;
+}
+
+} // namespace
+
+// Copies of a record (the effects hand them around) carry every field and share nothing.
+TEST(RenderTargetDescTest, ACopyCarriesEveryFieldAndSharesNothing)
+{
+    RenderTargetDesc desc = Filled();
     RenderTargetDesc copy = desc;
-    desc.Name[0] = L'X';
-    desc.Source.clear();
-    EXPECT_EQ(L"Blurred", copy.Name);
-    EXPECT_EQ(L"*InputTarget", copy.Source);
-    EXPECT_EQ(8, copy.Type);
-    EXPECT_EQ(3, copy.Texture);
-    EXPECT_EQ(0.5f, copy.ViewPort[2]);
+    RenderTargetDesc assigned;
+    assigned = desc;
+    desc = RenderTargetDesc();
+    {
+        SCOPED_TRACE("copied");
+        ExpectFilled(copy);
+    }
+    {
+        SCOPED_TRACE("assigned");
+        ExpectFilled(assigned);
+    }
+    EXPECT_EQ(1, desc.Type) << "the original is its own";
 }
 
 TEST(ShaderEntryTest, ANewEntryHoldsNothing)

@@ -176,7 +176,9 @@ TEST_F(DeviceModuleTest, OneEffectWritesTheTwoPingPongTargetsInTurn)
         outputs.push_back(output);
         outputTextures.push_back(effectCalls[1].texture);
     }
-    EXPECT_NE(outputs[0], outputs[1]);
+    // The index starts at 0 and advances before it is used.
+    EXPECT_EQ(module->GetPingPongTarget(1), outputs[0]) << "the first frame writes target 1";
+    EXPECT_EQ(module->GetPingPongTarget(0), outputs[1]);
     EXPECT_EQ(outputs[0], outputs[2]);
     EXPECT_EQ(outputs[1], outputs[3]);
     for (TextureHandle texture : {outputTextures[0], outputTextures[1]}) {

@@ -31,23 +31,30 @@ LONGLONG g_ticks = 0;
 LONGLONG TestFrequency() { return 1000000; }
 LONGLONG TestCounter() { return g_ticks; }
 
+void UseTestClock(CVelumbraModuleImpl* module)
+{
+    g_ticks = 5000;
+    PerformanceCounter counter;
+    counter.Frequency = &TestFrequency;
+    counter.Counter = &TestCounter;
+    module->SetPerformanceCounter(counter);
+    CGameContext::SetProfileUpdatePeriod(0);
+}
+
 class CountedFrameTest : public ModuleTest {
 protected:
-    void ConfigureModule() override
-    {
-        g_ticks = 5000;
-        PerformanceCounter counter;
-        counter.Frequency = &TestFrequency;
-        counter.Counter = &TestCounter;
-        module->SetPerformanceCounter(counter);
-        CGameContext::SetProfileUpdatePeriod(0);
-    }
+    void ConfigureModule() override { UseTestClock(module); }
 
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i)
             module->RenderFrame(true);
     }
+};
+
+class CountedDeviceFrameTest : public DeviceModuleTest {
+protected:
+    void ConfigureModule() override { UseTestClock(module); }
 };
 
 } // namespace
@@ -100,6 +107,19 @@ TEST_F(CountedFrameTest, ACounterThatRunsBackwardsMeasuresNothing)
     Frames(30);
     EXPECT_EQ(0u, harness::LastProfileUpdatePeriod());
     EXPECT_EQ(0.0f, module->GetFrameRate());
+}
+
+// Frames that draw count as the ones that cannot begin do.
+TEST_F(CountedDeviceFrameTest, FramesThatDrawAreCountedAndMeasured)
+{
+    module->RenderFrame(false);   // reads the counter
+    Submit("A");
+    g_ticks += 500000;            // 30 frames in half a second
+    for (int i = 0; i < 30; ++i)
+        module->RenderFrame(false);
+    EXPECT_EQ((Log{"A:render", "A:drawn", "A:deleted"}), log) << "the frames drew";
+    EXPECT_EQ(121u, harness::LastProfileUpdatePeriod());
+    EXPECT_FLOAT_EQ(60.0f, module->GetFrameRate());
 }
 
 TEST_F(DeviceModuleTest, TheThreeTargetsHaveTheBackBufferSize)

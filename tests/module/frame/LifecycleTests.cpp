@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "display/DirectShowVideoPlayer.h"
 #include "display/IVideoPlayer.h"
 #include "effects/IShaderConstant.h"
 #include "effects/IShaderPath.h"
+#include "harness/support/ImportHook.h"
 #include "host/Vfs.h"
 #include "tests/module/frame/FrameFixture.h"
 
@@ -114,6 +118,110 @@ TEST_F(FreshModuleTest, AMissingEffectsFolderIsNoFailure)
     EXPECT_EQ(before, CurrentDirectory());
     EXPECT_EQ(nullptr, module->GetPostEffect(L"bloom.eff"));
     harness::SetPaths(L"", L"");
+}
+
+namespace {
+
+// Every folder that the code of this executable makes current, whether it could, and whether
+// the host's file system was on at that moment.
+struct DirectoryEntry {
+    std::wstring path;
+    bool entered;
+    bool vfsOn;
+};
+
+class DirectoryWatch {
+public:
+    DirectoryWatch()
+        : m_hook(nullptr, "kernel32.dll", "SetCurrentDirectoryW",
+                 reinterpret_cast<void*>(&DirectoryWatch::Record))
+    {
+        s_pWatch = this;
+    }
+    ~DirectoryWatch() { s_pWatch = nullptr; }
+
+    bool Installed() const { return m_hook.Installed(); }
+    const std::vector<DirectoryEntry>& Entries() const { return m_entries; }
+    // Whether the folder was made current (compared without case, as the file system does).
+    bool Entered(const std::wstring& folder) const
+    {
+        for (const DirectoryEntry& entry : m_entries)
+            if (entry.entered && _wcsicmp(entry.path.c_str(), folder.c_str()) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    static BOOL WINAPI Record(LPCWSTR path)
+    {
+        auto original = reinterpret_cast<BOOL(WINAPI*)(LPCWSTR)>(s_pWatch->m_hook.Original());
+        const BOOL entered = original(path);
+        s_pWatch->m_entries.push_back({path ? path : L"", entered != FALSE, is_using_vfs()});
+        return entered;
+    }
+
+    static DirectoryWatch* s_pWatch;
+    harness::ImportHook m_hook;
+    std::vector<DirectoryEntry> m_entries;
+};
+
+DirectoryWatch* DirectoryWatch::s_pWatch = nullptr;
+
+// A work folder and a resource folder, each with an Effects folder of its own.
+class EffectsFolderTest : public FreshModuleTest {
+protected:
+    void SetUp() override
+    {
+        FreshModuleTest::SetUp();
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        root = std::wstring(temp) + L"velumbra_scan_" + std::to_wstring(GetCurrentProcessId());
+        for (const std::wstring& folder : Folders())
+            CreateDirectoryW(folder.c_str(), nullptr);
+        harness::SetPaths((root + L"\\work").c_str(), (root + L"\\res").c_str());
+        harness::SetGameModule(43, &fileService);
+    }
+    void TearDown() override
+    {
+        harness::SetPaths(L"", L"");
+        std::vector<std::wstring> folders = Folders();
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            RemoveDirectoryW(it->c_str());
+        set_vfs_on(true);
+        FreshModuleTest::TearDown();
+    }
+    std::vector<std::wstring> Folders() const
+    {
+        return {root, root + L"\\work", root + L"\\work\\Effects", root + L"\\res",
+                root + L"\\res\\Effects"};
+    }
+
+    std::wstring root;
+};
+
+} // namespace
+
+// The effects are read from the resource path's "Effects" folder, from disk: the file system
+// is off while the module is in that folder, and on again afterwards.
+TEST_F(EffectsFolderTest, InitScansTheResourcePathsEffectsFolderWithTheFileSystemOff)
+{
+    set_vfs_on(true);
+    const std::wstring before = CurrentDirectory();
+    {
+        DirectoryWatch watch;
+        ASSERT_TRUE(watch.Installed());
+        ASSERT_TRUE(module->Init());
+        ASSERT_FALSE(watch.Entries().empty()) << "Init entered no folder";
+        const DirectoryEntry& first = watch.Entries().front();
+        EXPECT_EQ(root + L"\\res\\Effects", first.path);
+        EXPECT_TRUE(first.entered);
+        EXPECT_FALSE(first.vfsOn) << "the effects would be read through the file system";
+        EXPECT_FALSE(watch.Entered(root + L"\\work\\Effects"));
+        for (const DirectoryEntry& entry : watch.Entries())
+            EXPECT_FALSE(entry.vfsOn) << "the switch was back on in " << testing::PrintToString(entry.path);
+    }
+    EXPECT_TRUE(is_using_vfs());
+    EXPECT_EQ(before, CurrentDirectory());
 }
 
 TEST_F(FreshModuleTest, InitDisplayBeforeInitFails)
@@ -340,6 +448,56 @@ TEST(ModuleObject, BasesInOrderAndDeletionThroughAnyOfThem)
     }
 }
 
+// After Init the object points to its display, its video player, queued items and registered
+// effects. Deleting it through any of its parts frees its own memory and leaves all of those
+// alone: Shutdown is what releases them.
+TEST(ModuleObject, DeletionThroughAnyPartAfterInitLeavesWhatItPointsTo)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    FileServiceStandIn fileService;
+    harness::SetGameModule(43, &fileService);
+    const int liveBefore = harness::MemoryObjectsLive();
+    for (int part = 0; part < 3; ++part) {
+        SCOPED_TRACE(testing::Message() << "part " << part);
+        Log log;
+        std::vector<EffectCall> calls;
+        auto* module = new CVelumbraModuleImpl();
+        ASSERT_TRUE(module->Init());
+        IDisplay* display = module->GetDisplay();
+        IVideoPlayer* player = module->GetVideoPlayer();
+        ASSERT_NE(nullptr, display);
+        ASSERT_NE(nullptr, player);
+        auto* item = new RecordingItem(&log, "A");
+        module->SubmitRenderItem(item);
+        auto* effect = new RecordingEffect(&calls, "E", L"E");
+        ASSERT_TRUE(module->RegisterPostEffect(L"e.eff", effect));
+        ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
+        calls.clear();
+
+        if (part == 0)
+            delete static_cast<IObject*>(module);
+        else if (part == 1)
+            delete static_cast<Tav::MemoryObject*>(module);
+        else
+            delete static_cast<IUpdator*>(module);
+        harness::ClearSchedule();
+        EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
+        EXPECT_TRUE(log.empty()) << "a queued item was deleted";
+        EXPECT_TRUE(calls.empty()) << "an effect was called or deleted";
+
+        // All of it is still whole, and its owner may release it.
+        EXPECT_EQ(0, display->GetTextureMemory());
+        EXPECT_EQ(-1, player->GetDuration());
+        delete item;
+        delete effect;
+        delete static_cast<CDirectShowVideoPlayer*>(player);
+        delete static_cast<CDisplayD3D9*>(display);
+        EXPECT_EQ((Log{"A:deleted"}), log);
+    }
+    harness::SetGameModule(43, nullptr);
+    CoUninitialize();
+}
+
 namespace {
 
 std::wstring ShaderFolderBesideTheExecutable()
@@ -359,15 +517,18 @@ protected:
         folder = ShaderFolderBesideTheExecutable();
         made = CreateDirectoryW(folder.c_str(), nullptr) != FALSE;
         before = CurrentDirectory();
+        watch = std::make_unique<DirectoryWatch>();
         DeviceModuleTest::SetUp();
     }
     void TearDown() override
     {
         DeviceModuleTest::TearDown();
+        watch.reset();
         if (made)
             RemoveDirectoryW(folder.c_str());
     }
 
+    std::unique_ptr<DirectoryWatch> watch;
     std::wstring folder;
     std::wstring before;
     bool made = false;
@@ -379,4 +540,10 @@ TEST_F(ShaderFolderTest, InitDisplayLeavesTheCurrentDirectoryWhereItWas)
 {
     EXPECT_EQ(before, CurrentDirectory());
     EXPECT_EQ(nullptr, module->GetShaderPath(L"sprite.shp"));
+}
+
+TEST_F(ShaderFolderTest, InitDisplayScansTheShadersFolderBesideTheExecutable)
+{
+    ASSERT_TRUE(watch->Installed());
+    EXPECT_TRUE(watch->Entered(folder)) << "InitDisplay did not enter " << testing::PrintToString(folder);
 }

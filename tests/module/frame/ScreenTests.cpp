@@ -38,6 +38,20 @@ TEST_F(DeviceModuleTest, TheSceneTargetIsCopiedOverTheWholeBackBuffer)
     EXPECT_TRUE(harness::PixelNear(image, kWidth / 4, kHeight / 2, 0xFF000000, 2, true));
 }
 
+// The final image replaces the screen, its alpha included: a translucent scene is not blended
+// over what the switch back to the back buffer cleared it to.
+TEST_F(DeviceModuleTest, TheFinalCopyReplacesTheScreenWithoutBlending)
+{
+    module->SetClearColor(0xFF0000FF);
+    Submit("Translucent", [](IDisplay* d) { d->QueueClear(0x8000FF00, D3DCLEAR_TARGET); });
+    module->RenderFrame(false);
+    harness::CpuImage image = CaptureBackBuffer();
+    ASSERT_FALSE(image.Empty());
+    for (int y : {10, kHeight / 2, kHeight - 10})
+        for (int x : {10, kWidth / 2, kWidth - 10})
+            EXPECT_TRUE(harness::PixelNear(image, x, y, 0xFF00FF00, 2, true)) << x << "," << y;
+}
+
 // Effects that really draw: each copies its input and adds a band of its own colour, so the
 // back buffer shows the scene and both bands only when the chain passed the images along.
 TEST_F(DeviceModuleTest, TheChainsImagesReachTheScreen)

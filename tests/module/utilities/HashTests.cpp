@@ -64,6 +64,16 @@ TEST(CHashKey, ComparesByHashAndKeepsTheText)
 
 TEST(CHashKey, OrdersAsUnsignedHashes)
 {
+    // 0x7FED7FED and 0x83CE31FE: as signed numbers the second would come first.
+    const CHashKey empty(L"");
+    const CHashKey abc(L"abc");
+    ASSERT_EQ(0x7FED7FEDu, empty.GetHash());
+    ASSERT_EQ(0x83CE31FEu, abc.GetHash());
+    EXPECT_TRUE(empty < abc);
+    EXPECT_FALSE(abc < empty);
+    std::map<CHashKey, int> ordered = {{abc, 2}, {empty, 1}};
+    EXPECT_EQ(1, ordered.begin()->second);
+
     std::map<CHashKey, int> registry;
     registry[CHashKey(L"a")] = 1;
     registry[CHashKey(L"b")] = 2;
