@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> MacrosOf(const ShaderMacroTable
 
 TEST(ShaderMacroTable, NamesAndDecimalValuesInIndexOrderThenTheEndingPair)
 {
-    auto defines = MakeDefines({{L"BLENDMODE", {0, 15}}, {L"SHIFT", {-8, 7}}, {L"Z", {0, 1}}});
+    auto defines = MakeDefines({{L"BLENDMODE", {0, 15}}, {L"SHIFT", {-8, 7}}, {L"Z", {0, 200000}}});
     defines->SetValue(0, 9);
     defines->SetValue(1, -8);
     defines->SetValue(2, 123456);

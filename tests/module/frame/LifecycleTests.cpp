@@ -454,8 +454,7 @@ TEST(ModuleObject, BasesInOrderAndDeletionThroughAnyOfThem)
 TEST(ModuleObject, DeletionThroughAnyPartAfterInitLeavesWhatItPointsTo)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    FileServiceStandIn fileService;
-    harness::SetGameModule(43, &fileService);
+    harness::SetGameModule(43, harness::StandInFileModule());
     const int liveBefore = harness::MemoryObjectsLive();
     for (int part = 0; part < 3; ++part) {
         SCOPED_TRACE(testing::Message() << "part " << part);
