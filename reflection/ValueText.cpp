@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,28 @@ bool ParseReal(const char*& p, double& out)
     return true;
 }
 
+// A number as the archive has always written it (format: "%f" or "%08f") when that text reads
+// back as the same value; otherwise the shortest "%.*g" text that does, since six decimals lose
+// small values (1e-7 becomes 0.000000) and digits (1/3).
+template <class Real>
+std::string RealText(Real value, const char* format)
+{
+    auto readsBack = [value](const std::string& text) {
+        const char* p = text.c_str();
+        double parsed = 0.0;
+        if (!ParseReal(p, parsed))
+            return false;
+        Real back = static_cast<Real>(parsed);
+        if (std::isnan(value))
+            return static_cast<bool>(std::isnan(back));
+        return std::memcmp(&back, &value, sizeof value) == 0;
+    };
+    std::string text = Format(format, static_cast<double>(value));
+    for (int digits = 1; !readsBack(text) && digits <= 17; ++digits)
+        text = Format("%.*g", digits, static_cast<double>(value));
+    return text;
+}
+
 // count comma-separated numbers.
 bool ParseFloatList(const char* text, float* out, int count)
 {
@@ -100,27 +123,25 @@ std::string ValueText(int value) { return Format("%d", value); }
 std::string ValueText(unsigned int value) { return Format("%d", static_cast<int>(value)); }
 std::string ValueText(long long value) { return Format("%lld", value); }
 std::string ValueText(unsigned long long value) { return Format("%llu", value); }
-std::string ValueText(float value) { return Format("%08f", static_cast<double>(value)); }
-std::string ValueText(double value) { return Format("%08f", value); }
+std::string ValueText(float value) { return RealText(value, "%08f"); }
+std::string ValueText(double value) { return RealText(value, "%08f"); }
 std::string ValueText(DWORD value) { return Format("%lu", value); }
 
 std::string ValueText(const Vector2& value)
 {
-    return Format("%f,%f", static_cast<double>(value.x), static_cast<double>(value.y));
+    return RealText(value.x, "%f") + "," + RealText(value.y, "%f");
 }
 
 std::string ValueText(const Vector3& value)
 {
-    return Format("%f,%f,%f", static_cast<double>(value.x), static_cast<double>(value.y),
-                  static_cast<double>(value.z));
+    return RealText(value.x, "%f") + "," + RealText(value.y, "%f") + "," + RealText(value.z, "%f");
 }
 
 std::string ValueText(const Aabb& value)
 {
-    return Format("x:%08f y:%08f z:%08f l:%08f d:%08f h:%08f", static_cast<double>(value.GetX()),
-                  static_cast<double>(value.GetY()), static_cast<double>(value.GetZ()),
-                  static_cast<double>(value.GetL()), static_cast<double>(value.GetD()),
-                  static_cast<double>(value.GetH()));
+    return "x:" + RealText(value.GetX(), "%08f") + " y:" + RealText(value.GetY(), "%08f") +
+           " z:" + RealText(value.GetZ(), "%08f") + " l:" + RealText(value.GetL(), "%08f") +
+           " d:" + RealText(value.GetD(), "%08f") + " h:" + RealText(value.GetH(), "%08f");
 }
 
 std::string ValueText(const std::string& value) { return value.c_str(); }

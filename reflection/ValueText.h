@@ -1,10 +1,11 @@
 #pragma once
 // The text forms of values in archive elements, and their parsers. Every form that is written
-// parses back: numbers as the standard formatted-print functions give them ("%d", "%hd",
-// "%08f"), 64-bit integers and DWORD in decimal, vectors as comma-separated "%f" values, boxes
-// as "x:%08f y:%08f z:%08f l:%08f d:%08f h:%08f" of centre and extents. Texts are formatted
-// with a bound into a buffer that holds the longest value (a double near its maximum is over
-// 300 characters).
+// parses back to the same value: numbers as the standard formatted-print functions give them
+// ("%d", "%hd", "%08f"), 64-bit integers and DWORD in decimal, vectors as comma-separated "%f"
+// values, boxes as "x:%08f y:%08f z:%08f l:%08f d:%08f h:%08f" of centre and extents. A float
+// or double that its "%f" or "%08f" text would not give back (1e-7, 1/3, denormals) is written
+// instead as the shortest "%.*g" text that does. Texts are formatted with a bound into a buffer
+// that holds the longest value (a double near its maximum is over 300 characters).
 //
 // A parser answers false, and leaves the value alone, when the text holds no value of the type:
 // no leading number (leading white space is skipped, characters after the number ignored), a

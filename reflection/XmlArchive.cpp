@@ -1,5 +1,6 @@
 #include "reflection/XmlArchive.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -40,6 +41,17 @@ bool ParseStructByte(const char* p, unsigned char& out)
     return true;
 }
 
+// White space as TinyXML's parser counts it (TiXmlBase::IsWhiteSpace).
+bool IsBlankText(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != '\n' && c != '\r')
+            return false;
+    return true;
+}
+
 } // namespace
 
 XmlArchive::XmlArchive(const char* fileName, bool saving, const std::string& encoding)
@@ -51,7 +63,7 @@ XmlArchive::XmlArchive(const char* fileName, bool saving, const std::string& enc
         m_pDocument->LinkEndChild(new TiXmlDeclaration("1.0", encoding.c_str(), "yes"));
     else
         LoadDocument();
-    ResetCurrentNode();
+    StartAtDocument();
 }
 
 XmlArchive::XmlArchive(TiXmlNode* node, bool saving) : m_bSaving(saving)
@@ -60,21 +72,33 @@ XmlArchive::XmlArchive(TiXmlNode* node, bool saving) : m_bSaving(saving)
     m_pCurrent = node;
 }
 
-XmlArchive::XmlArchive(bool saving)
-    : m_strFileName(kDefaultFileName), m_bSaving(saving), m_bDefaultFile(true)
+XmlArchive::XmlArchive(bool saving) : m_strFileName(kDefaultFileName), m_bSaving(saving)
 {
     m_nKind = kXmlArchiveKind;
     m_pDocument = new ArchiveDocument(m_strFileName.c_str());
-    if (!saving)
+    if (saving) {
+        StartAtDocument();
+    } else {
         LoadDocument();
-    ResetCurrentNode();
+        StartAtFirstElement();
+    }
 }
 
 XmlArchive::~XmlArchive()
 {
     if (m_pDocument && m_bSaving)
-        m_pDocument->SaveFile(m_strFileName.c_str());
+        SaveDocument();
     delete m_pDocument;
+}
+
+// TinyXML's save, into a file opened as bytes: in a text-mode file every line feed of a value
+// kept in a CDATA section would come back through the host's file system as CR LF.
+void XmlArchive::SaveDocument()
+{
+    if (std::FILE* file = std::fopen(m_strFileName.c_str(), "wb")) {
+        m_pDocument->SaveFile(file);
+        std::fclose(file);
+    }
 }
 
 void XmlArchive::LoadDocument()
@@ -84,28 +108,25 @@ void XmlArchive::LoadDocument()
     m_pDocument->LoadFile(m_strFileName.c_str(), TIXML_DEFAULT_ENCODING);
 }
 
-void XmlArchive::ResetCurrentNode()
-{
-    if (!m_pDocument)
-        return;
-    if (m_bDefaultFile && !m_bSaving)
-        m_pCurrent = m_pDocument->FirstChildElement();
-    else
-        m_pCurrent = m_pDocument;
-}
+void XmlArchive::StartAtDocument() { m_pCurrent = m_pDocument; }
+
+void XmlArchive::StartAtFirstElement() { m_pCurrent = m_pDocument->FirstChildElement(); }
 
 void XmlArchive::Load()
 {
     if (!m_pDocument)
         return;
     LoadDocument();
-    ResetCurrentNode();
+    if (m_strFileName == kDefaultFileName)
+        StartAtFirstElement();
+    else
+        StartAtDocument();
 }
 
 void XmlArchive::Save()
 {
     if (m_pDocument)
-        m_pDocument->SaveFile(m_strFileName.c_str());
+        SaveDocument();
 }
 
 void XmlArchive::WriteObject(BaseObject* object, const char* name)
@@ -205,7 +226,10 @@ void XmlArchive::AppendValue(const char* name, const char* type, const std::stri
         return;
     TiXmlElement* element = new TiXmlElement(name);
     element->SetAttribute("Type", type);
-    element->LinkEndChild(new TiXmlText(text.c_str()));
+    TiXmlText* textNode = new TiXmlText(text.c_str());
+    // TinyXML's parser drops a text that is nothing but white space; a CDATA section it keeps.
+    textNode->SetCDATA(IsBlankText(text));
+    element->LinkEndChild(textNode);
     m_pCurrent->LinkEndChild(element);
 }
 
@@ -254,21 +278,14 @@ void XmlArchive::ReadBool(bool* value, const char* name)
 
 void XmlArchive::ReadString(std::string& value, const char* name)
 {
-    if (TiXmlElement* element = FindValueElement(name, "string")) {
-        const char* text = element->GetText();
-        value = text ? text : "";
-    }
+    if (const char* text = ValueTextOf(name, "string"))
+        ParseValueText(text, value);
 }
 
 void XmlArchive::ReadWString(std::wstring& value, const char* name)
 {
-    if (TiXmlElement* element = FindValueElement(name, "wstring")) {
-        const char* text = element->GetText();
-        if (!text)
-            value.clear();
-        else
-            ParseValueText(text, value);
-    }
+    if (const char* text = ValueTextOf(name, "wstring"))
+        ParseValueText(text, value);
 }
 
 void XmlArchive::ReadAabb(Aabb* value, const char* name)

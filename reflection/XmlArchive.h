@@ -45,8 +45,8 @@ public:
     TypeInfo* ReadTypeName() override;
     void ReadStruct(void* destination, unsigned count, const char* name) override;
     void WriteStruct(const void* source, unsigned count, const char* name) override;
-    // Reads the file again into an emptied document; the current node goes back to where a new
-    // archive of this kind starts.
+    // Reads the file again into an emptied document; the current node goes back to the start:
+    // the first top-level element for the default file, the document for any other.
     void Load() override;
     void Save() override;
     int GetAuxValue() override { return m_nAuxValue; }
@@ -79,7 +79,7 @@ public:
             *value = parsed;
     }
     void ReadBool(bool* value, const char* name);
-    // A saved empty string reads back as empty.
+    // An element without text leaves the string as it was.
     void ReadString(std::string& value, const char* name);
     void ReadWString(std::wstring& value, const char* name);
     void ReadAabb(Aabb* value, const char* name);
@@ -109,10 +109,10 @@ public:
 
 private:
     void LoadDocument();
-    // Where a new archive of this kind stands: the document, or for the archive over the
-    // default file while loading, its first top-level element.
-    void ResetCurrentNode();
-    bool m_bDefaultFile = false;
+    void SaveDocument();
+    // The document, or its first top-level element (none in an empty document).
+    void StartAtDocument();
+    void StartAtFirstElement();
 
     void AppendValue(const char* name, const char* type, const std::string& text);
     // The first element under the current node with the name (and, when type is given, that

@@ -256,8 +256,8 @@ TEST_F(ArchiveTest, ASavingArchiveThatWritesNothingLeavesTheDeclaration)
 {
     ScratchFile file("reflection_empty.xml");
     { XmlArchive archive(file.Name(), true, "UTF-8"); }
-    // TinyXML writes its files in text mode.
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n",
+    // Written as bytes: TinyXML's line feeds stay line feeds.
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n",
               file.Read());
 }
 

@@ -185,7 +185,10 @@ TEST(XmlValues, StringReadersNeedTheirTypeWord)
 {
     EXPECT_EQ("text", Loaded(Element("string", "text").c_str(), std::string("old")));
     EXPECT_EQ("old", Loaded(Element("std::string", "text").c_str(), std::string("old")));
-    EXPECT_EQ("", Loaded("<root><v Type=\"string\"></v></root>", std::string("old")));
+    // An element without text leaves either string as it was.
+    EXPECT_EQ("old", Loaded("<root><v Type=\"string\"></v></root>", std::string("old")));
+    EXPECT_EQ("old", Loaded("<root><v Type=\"string\"/></root>", std::string("old")));
+    EXPECT_EQ(L"old", Loaded("<root><v Type=\"wstring\"></v></root>", std::wstring(L"old")));
     EXPECT_EQ(L"wide", Loaded(Element("wstring", "wide").c_str(), std::wstring(L"old")));
     EXPECT_EQ(L"old", Loaded(Element("string", "wide").c_str(), std::wstring(L"old")));
     EXPECT_EQ(L"old", Loaded(Element("wstring", std::string(3000, 'a')).c_str(),
