@@ -18,21 +18,27 @@ struct tagPathConfig {
 };
 static_assert(offsetof(tagPathConfig, szResourcePath) == 520, "two paths of 260 wide characters");
 
-// Accumulated timing of one named profile section.
+// One named section of the host's profile. The module reads the first four fields; the host
+// keeps its own bookkeeping after them.
 struct ProfileData {
+    double dTime;        // seconds the section took over the current profile period
+    int nCount;
+    bool bHasTime;
+    bool bHasCount;
+    // The host's own: calls, total, longest and start of the open section.
     unsigned uCalls;
     double dTotalMs;
-    double dLastMs;
     double dMaxMs;
     LONGLONG llStart;
 };
+static_assert(offsetof(ProfileData, nCount) == 8 && offsetof(ProfileData, bHasTime) == 12 &&
+                  offsetof(ProfileData, bHasCount) == 13,
+              "time, count, has-time, has-count first");
 
-// Counters that the host shows in its debug overlay.
+// Counters that the host shows in its debug overlay; the module reads the first two.
 struct DebugStatistics {
-    unsigned uDrawCalls;
-    unsigned uTriangles;
-    unsigned uTextureMemory;
-    unsigned uObjects;
+    unsigned uVideoMemory;   // bytes
+    int nGameObjects;
 };
 
 typedef std::map<std::string, ProfileData> ProfileMap;

@@ -29,6 +29,7 @@ struct State {
     int debugLevel = 0;
     tagPathConfig paths = {};
     DebugStatistics statistics = {};
+    bool statisticsAvailable = true;
 };
 
 State& S()
@@ -184,9 +185,18 @@ IScheduleSystem* CGameContext::ScheduleSystem()
 }
 tagPathConfig& CGameContext::PathConfig() { return S().paths; }
 
+// A profile period ends once the tick counter reached the update period: the next section
+// that opens starts a new one, with every section's time and count back at zero.
 void CGameContext::ProfileTimeBegin(const std::string& name)
 {
     S().profileCalls.push_back({true, name, 0});
+    if (ProfileUpdatePeriod > 0 && m_uProfileCurrentTick >= ProfileUpdatePeriod) {
+        m_uProfileCurrentTick = 0;
+        for (auto& entry : S().profiles) {
+            entry.second.dTime = 0.0;
+            entry.second.nCount = 0;
+        }
+    }
     ProfileData& data = S().profiles[name];
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -201,8 +211,9 @@ void CGameContext::ProfileTimeEnd(const std::string& name, EProfileOperation ope
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
     double ms = 1000.0 * double(now.QuadPart - data.llStart) / double(frequency.QuadPart);
+    data.dTime += ms / 1000.0;
+    data.bHasTime = true;
     data.uCalls++;
-    data.dLastMs = ms;
     data.dTotalMs += ms;
     if (ms > data.dMaxMs)
         data.dMaxMs = ms;
@@ -218,7 +229,10 @@ void CGameContext::SetProfileUpdatePeriod(unsigned period)
 ProfileMap::iterator CGameContext::ProfileIterBegin() { return S().profiles.begin(); }
 ProfileMap::iterator CGameContext::ProfileIterEnd() { return S().profiles.end(); }
 int CGameContext::GetShowDebugInfo() { return S().debugLevel; }
-DebugStatistics* CGameContext::GetDebugStatistics() { return &S().statistics; }
+DebugStatistics* CGameContext::GetDebugStatistics()
+{
+    return S().statisticsAvailable ? &S().statistics : nullptr;
+}
 
 namespace harness {
 
@@ -264,5 +278,25 @@ void SetShowDebugInfo(int level) { S().debugLevel = level; }
 std::vector<ProfileCall> ProfileCalls() { return S().profileCalls; }
 void ClearProfileCalls() { S().profileCalls.clear(); }
 unsigned LastProfileUpdatePeriod() { return S().profilePeriod; }
+
+void SetProfileEntry(const std::string& name, double seconds, int count, bool hasTime,
+                     bool hasCount)
+{
+    ProfileData& data = S().profiles[name];
+    data.dTime = seconds;
+    data.nCount = count;
+    data.bHasTime = hasTime;
+    data.bHasCount = hasCount;
+}
+
+void ClearProfileEntries() { S().profiles.clear(); }
+
+void SetDebugStatistics(unsigned videoMemory, int gameObjects)
+{
+    S().statistics.uVideoMemory = videoMemory;
+    S().statistics.nGameObjects = gameObjects;
+}
+
+void SetDebugStatisticsAvailable(bool available) { S().statisticsAvailable = available; }
 
 } // namespace harness

@@ -57,6 +57,15 @@ HOST_FRAMEWORK_API void SetShowDebugInfo(int level);
 HOST_FRAMEWORK_API std::vector<ProfileCall> ProfileCalls();
 HOST_FRAMEWORK_API void ClearProfileCalls();
 HOST_FRAMEWORK_API unsigned LastProfileUpdatePeriod();
+// An entry of the profile map as the module reads it (time in seconds over the period), and the
+// whole map emptied. The tick counter and the period are CGameContext's own statics.
+HOST_FRAMEWORK_API void SetProfileEntry(const std::string& name, double seconds, int count,
+                                        bool hasTime, bool hasCount);
+HOST_FRAMEWORK_API void ClearProfileEntries();
+
+// The record that GetDebugStatistics gives, and whether it gives one (null while off).
+HOST_FRAMEWORK_API void SetDebugStatistics(unsigned videoMemory, int gameObjects);
+HOST_FRAMEWORK_API void SetDebugStatisticsAvailable(bool available);
 
 // --- common library ---------------------------------------------------------------------------
 // The in-memory virtual file system. Paths compare without case and with / and \ alike.
