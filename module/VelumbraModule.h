@@ -22,6 +22,7 @@
 #include "../host/ObjectTemplates.h"
 #include "../display/IDisplayEventListener.h"
 #include "IVelumbraModule.h"
+#include "DebugOverlay.h"
 #include "PerformanceCounter.h"
 
 class CDisplayD3D9;
@@ -154,7 +155,7 @@ private:
     LONGLONG m_llLastCounter = 0;
     unsigned m_uNow = 0;
     LONGLONG m_llCounterFrequency = 0;
-    char m_szDebugText[256] = {};
+    char m_szDebugText[kDebugTextSize] = {};
     std::deque<std::wstring> m_RecentSounds;
 
     PerformanceCounter m_Counter;
