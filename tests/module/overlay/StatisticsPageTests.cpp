@@ -142,22 +142,22 @@ TEST_F(StatisticsPageTest, ProfileLinesFollowTheMapAtTheEndOfEachPeriod)
 TEST_F(StatisticsPageTest, ALineTurnsRedAtTwentyMillisecondsAndGreenAgainBelow)
 {
     struct Step {
-        double seconds;   // over a period of 40 ticks
+        double seconds;   // over a period of 25 ticks; binary fractions, so 20 ms is exact
         bool hasTime;
         D3DCOLOR color;
         const char* what;
     };
     const Step steps[] = {
-        {1.0, true, kRed, "25 ms a tick"},
-        {0.4, true, kGreen, "10 ms at the same index"},
-        {0.8, true, kRed, "exactly 20 ms"},
+        {0.625, true, kRed, "25 ms a tick"},
+        {0.25, true, kGreen, "10 ms at the same index"},
+        {0.5, true, kRed, "exactly 20 ms"},
         {0.0, false, kRed, "a count-only line keeps the mark it had"},
-        {0.79, true, kGreen, "just below 20 ms"},
+        {0.49375, true, kGreen, "just below 20 ms"},
         {0.0, false, kGreen, "and keeps that one too"},
     };
     for (const Step& step : steps) {
         harness::SetProfileEntry("Section", step.seconds, 1, step.hasTime, true);
-        DrawAtPeriodEnd();
+        DrawAtPeriodEnd(25);
         ASSERT_EQ(1u, ProfileLines().size()) << step.what;
         EXPECT_EQ(step.color, ProfileLines()[0].color) << step.what;
     }
