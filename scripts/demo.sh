@@ -11,8 +11,9 @@ export VELUMBRA_BUILD=$BUILD_DIR
 trap velumbra_stop_wine EXIT
 velumbra_start_wine
 cd "$BUILD_DIR/bin"
-rm -f velumbra_demo.png
+rm -f velumbra_demo.png velumbra_demo_toolview.png
 rc=0
 wine velumbra_demo.exe "$@" || rc=$?
 [ -f velumbra_demo.png ] && echo "demo: screenshot file $BUILD_DIR/bin/velumbra_demo.png"
+[ -f velumbra_demo_toolview.png ] && echo "demo: tool view file $BUILD_DIR/bin/velumbra_demo_toolview.png"
 exit $rc

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "DemoToolView.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/ModuleLibrary.h"
 #include "module/IVelumbraModule.h"
@@ -21,6 +22,7 @@ constexpr unsigned kFrames = 300;
 constexpr unsigned kFrameMs = 16;
 constexpr int kTolerance = 3;
 const wchar_t kScreenshot[] = L"velumbra_demo.png";
+const wchar_t kToolViewScreenshot[] = L"velumbra_demo_toolview.png";
 
 int Fail(const char* what)
 {
@@ -131,11 +133,19 @@ int RunScene(IVelumbraModule* module, HWND window)
         return Fail("the scene's textures could not be made");
     }
 
+    demo::DemoToolView toolView;
+    if (!toolView.Create(display, window)) {
+        toolView.Destroy(display);
+        scene.Release(display);
+        return Fail("the tool view's window or swap chain could not be made");
+    }
+
     for (unsigned frame = 0; frame < kFrames; ++frame) {
         PumpMessages();
         harness::Tick(frame * kFrameMs, kFrameMs);
         scene.Submit(module, frame);
         module->RenderFrame(true);
+        toolView.Render(display, frame);
     }
     // The last frame stays in the back buffer until it is checked and saved.
     scene.Submit(module, kFrames);
@@ -148,6 +158,11 @@ int RunScene(IVelumbraModule* module, HWND window)
     else
         result = Fail("the screenshot could not be saved");
     display->Present();
+    if (toolView.SaveAndCheck(display, kFrames, kToolViewScreenshot) != 0)
+        result = Fail("the tool view's screenshot is missing or wrong");
+    else if (GetFullPathNameW(kToolViewScreenshot, MAX_PATH, path, nullptr))
+        std::printf("demo: tool view screenshot %ls\n", path);
+    toolView.Destroy(display);
     PrintFrameFigures(module);
     scene.Release(display);
     return result;
