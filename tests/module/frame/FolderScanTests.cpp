@@ -1,8 +1,13 @@
-// The scan of the effects folder: which files it loads, the first file of a name, sub-folders,
-// links, paths too long for a folder, and the state it leaves behind.
+// The scans of the effects and the shader folders: which files they load, the first file of a
+// name, sub-folders, links, paths too long for a folder, and the state they leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "effects/IShaderPath.h"
+#include "effects/ShaderPath.h"
+#include "harness/include/FileServiceControl.h"
 
 #include "harness/support/TempFolder.h"
 #include "support/DeepXml.h"
@@ -205,4 +210,96 @@ TEST_F(FolderScanTest, LinkedFoldersAreNotFollowed)
     EXPECT_EQ(L"(none)", Found(L"outside.eff"));
     DeleteFileW(own.c_str());
     DeleteFileW(outside.c_str());
+}
+
+namespace {
+
+std::string Program(const std::string& vertexFile)
+{
+    return "<ShaderPath><ShaderEntry type=\"vertexshader\" shaderfile=\"" + vertexFile +
+           "\"/></ShaderPath>";
+}
+
+// The shader scan of the current directory, as InitDisplay runs it in the shader folder.
+class ShaderScanTest : public ModuleTest {
+protected:
+    ShaderScanTest() : folder(L"shader_scan") {}
+
+    void TearDown() override
+    {
+        harness::FileServiceReset();
+        ModuleTest::TearDown();
+    }
+
+    void Write(const std::wstring& path, const std::string& text)
+    {
+        ASSERT_TRUE(folder.WriteFile(L"Shaders\\" + path, text));
+    }
+
+    void Scan()
+    {
+        harness::FileServiceReset();
+        const std::wstring before = harness::CurrentDirectory();
+        ASSERT_TRUE(SetCurrentDirectoryW(folder.PathOf(L"Shaders").c_str()));
+        module->LoadShaderPaths(L"Shaders");
+        EXPECT_EQ(folder.PathOf(L"Shaders"), harness::CurrentDirectory())
+            << "every sub-folder gives the current directory back";
+        SetCurrentDirectoryW(before.c_str());
+    }
+
+    harness::TempFolder folder;
+};
+
+} // namespace
+
+// The programs' sources are asked of the file service under the folder in which each ".shp"
+// file lies, relative to the shader folder's parent.
+TEST_F(ShaderScanTest, ProgramsOfEverySubFolderAreEnteredWithTheirRelativeFolder)
+{
+    Write(L"top.shp", Program("top_vs.hlsl"));
+    Write(L"water\\deep\\wave.shp", Program("wave_vs.hlsl"));
+    Write(L"UPPER.SHP", Program("upper_vs.hlsl"));
+    Write(L"notes.txt", "");
+    Scan();
+    EXPECT_NE(nullptr, module->GetShaderPath(L"top.shp"));
+    EXPECT_NE(nullptr, module->GetShaderPath(L"wave.shp"));
+    EXPECT_EQ(nullptr, module->GetShaderPath(L"upper.shp")) << "A.SHP is no .shp file";
+    EXPECT_EQ(nullptr, module->GetShaderPath(L"water\\deep\\wave.shp"));
+    std::vector<std::wstring> opened = harness::FileServiceOpenedPaths();
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"Shaders\\top_vs.hlsl",
+                                         L"Shaders\\water\\deep\\wave_vs.hlsl"}),
+              opened);
+}
+
+TEST_F(ShaderScanTest, TheFirstProgramOfANameIsKept)
+{
+    Write(L"same.shp", Program("outer_vs.hlsl"));
+    Write(L"inner\\SAME.shp", Program("inner_vs.hlsl"));
+    std::vector<std::wstring> listing = folder.List(L"Shaders");
+    ASSERT_EQ(2u, listing.size());
+    const bool fileFirst = listing[0] == L"same.shp";
+    Scan();
+    ASSERT_NE(nullptr, module->GetShaderPath(L"same.shp"));
+    // Both files are read; the later program is deleted.
+    std::vector<std::wstring> opened = harness::FileServiceOpenedPaths();
+    ASSERT_EQ(2u, opened.size());
+    EXPECT_EQ(fileFirst ? L"Shaders\\outer_vs.hlsl" : L"Shaders\\inner\\inner_vs.hlsl",
+              opened[0]);
+    auto* kept = dynamic_cast<CShaderPath*>(module->GetShaderPath(L"SAME.SHP"));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(fileFirst ? L"same.shp" : L"SAME.shp", kept->GetFileName());
+}
+
+TEST_F(ShaderScanTest, AnEmptyFolderOrABrokenFileStillScans)
+{
+    ASSERT_TRUE(folder.MakeFolder(L"Shaders\\empty"));
+    Write(L"broken.shp", "<ShaderPath><ShaderEntry");
+    Scan();
+    // A program is entered whatever its file gave: a broken one has empty entries.
+    IShaderPath* broken = module->GetShaderPath(L"broken.shp");
+    ASSERT_NE(nullptr, broken);
+    EXPECT_EQ(nullptr, broken->GetVertexEntry()->Shader);
+    EXPECT_EQ(nullptr, broken->GetPixelEntry()->Shader);
+    EXPECT_TRUE(harness::FileServiceOpenedPaths().empty());
 }
