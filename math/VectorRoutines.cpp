@@ -3,6 +3,7 @@
 #include "math/VectorRoutines.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -10,6 +11,27 @@ namespace {
 const float kNormalizeBias = 1.1920928955078125e-07f;
 
 float NormalizeScale(float length) { return 1.0f / (length + kNormalizeBias); }
+
+// The power of two that takes the largest of the components to [2, 4): multiplying by it
+// changes only exponents, and the squares of the scaled vector fit easily. Used for a finite
+// vector whose squared length overflows (a length from about 1.85e19 on).
+float FitScale(std::initializer_list<float> components)
+{
+    float largest = 0.0f;
+    for (float c : components)
+        largest = std::fmax(largest, std::fabs(c));
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return std::ldexp(1.0f, 2 - exponent);
+}
+
+bool Finite(std::initializer_list<float> components)
+{
+    for (float c : components)
+        if (!std::isfinite(c))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -35,7 +57,14 @@ float Vec4Length(const Vector4* v)
 
 Vector2* Vec2Normalize(Vector2* v)
 {
-    const float s = NormalizeScale(Vec2Length(v));
+    float length = Vec2Length(v);
+    if (std::isinf(length) && Finite({v->x, v->y})) {
+        const float fit = FitScale({v->x, v->y});
+        v->x = v->x * fit;
+        v->y = v->y * fit;
+        length = Vec2Length(v);
+    }
+    const float s = NormalizeScale(length);
     v->x = v->x * s;
     v->y = v->y * s;
     return v;
@@ -43,7 +72,15 @@ Vector2* Vec2Normalize(Vector2* v)
 
 Vector3* Vec3Normalize(Vector3* v)
 {
-    const float s = NormalizeScale(Vec3Length(v));
+    float length = Vec3Length(v);
+    if (std::isinf(length) && Finite({v->x, v->y, v->z})) {
+        const float fit = FitScale({v->x, v->y, v->z});
+        v->x = v->x * fit;
+        v->y = v->y * fit;
+        v->z = v->z * fit;
+        length = Vec3Length(v);
+    }
+    const float s = NormalizeScale(length);
     v->x = v->x * s;
     v->y = v->y * s;
     v->z = v->z * s;
@@ -52,7 +89,16 @@ Vector3* Vec3Normalize(Vector3* v)
 
 Vector4* Vec4Normalize(Vector4* v)
 {
-    const float s = NormalizeScale(Vec4Length(v));
+    float length = Vec4Length(v);
+    if (std::isinf(length) && Finite({v->x, v->y, v->z, v->w})) {
+        const float fit = FitScale({v->x, v->y, v->z, v->w});
+        v->x = v->x * fit;
+        v->y = v->y * fit;
+        v->z = v->z * fit;
+        v->w = v->w * fit;
+        length = Vec4Length(v);
+    }
+    const float s = NormalizeScale(length);
     v->x = v->x * s;
     v->y = v->y * s;
     v->z = v->z * s;

@@ -14,7 +14,9 @@ float Vec3Length(const Vector3* v);
 float Vec4Length(const Vector4* v);
 
 // v * (1 / (length + 2^-23)): a zero vector stays zero, and very short vectors come out clearly
-// shorter than 1. Returns v.
+// shorter than 1. A finite vector too long for its squared length to be a float (from about
+// 1.85e19) is first scaled by a power of two that brings its largest component to [2, 4).
+// Returns v.
 Vector2* Vec2Normalize(Vector2* v);
 Vector3* Vec3Normalize(Vector3* v);
 Vector4* Vec4Normalize(Vector4* v);
@@ -25,7 +27,8 @@ float Vec3LengthSse(const Vector3* v);
 float Vec4LengthSse(const Vector4* v);
 
 // v scaled to unit length (within about 2^-22) by a refined reciprocal square root. A vector
-// whose squared length is zero or below the smallest normal float becomes zero. Returns v.
+// whose squared length is zero or below the smallest normal float becomes zero; a finite one
+// whose squared length overflows is first scaled as the plain versions do. Returns v.
 Vector2* Vec2NormalizeSse(Vector2* v);
 Vector3* Vec3NormalizeSse(Vector3* v);
 Vector4* Vec4NormalizeSse(Vector4* v);

@@ -4,6 +4,7 @@
 #include "math/VectorRoutines.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "math/SseTarget.h"
 
@@ -48,6 +49,26 @@ VELUMBRA_SSE_INLINE __m128 UnitScale(__m128 s)
     return VELUMBRA_SWIZZLE(r, 0, 0, 0, 0);
 }
 
+// A finite vector whose squared length s overflows (a length from about 1.85e19 on) is scaled
+// first by the power of two that takes its largest component to [2, 4), which changes only
+// exponents; s becomes its squared length, summed as SumYX (two components) or SumPairs. Any
+// other vector is left as it is.
+VELUMBRA_SSE_INLINE void FitForSquaring(__m128& c, __m128& s, bool twoComponents)
+{
+    if (_mm_cvtss_f32(s) <= FLT_MAX)
+        return;
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), c);
+    __m128 largest = _mm_max_ps(magnitude, _mm_movehl_ps(magnitude, magnitude));
+    largest = _mm_max_ss(largest, VELUMBRA_SWIZZLE(largest, 1, 1, 1, 1));
+    const float top = _mm_cvtss_f32(largest);
+    if (!(top <= FLT_MAX))
+        return;  // an infinite or NaN component
+    int exponent = 0;
+    std::frexp(top, &exponent);
+    c = _mm_mul_ps(c, _mm_set1_ps(std::ldexp(1.0f, 2 - exponent)));
+    s = twoComponents ? SumYX(Square(c)) : SumPairs(Square(c));
+}
+
 VELUMBRA_SSE_INLINE float Lane(__m128 v, int lane)
 {
     switch (lane) {
@@ -88,8 +109,10 @@ VELUMBRA_SSE_ENTRY float Vec4LengthSse(const Vector4* v)
 
 VELUMBRA_SSE_ENTRY Vector2* Vec2NormalizeSse(Vector2* v)
 {
-    const __m128 c = Load2(v);
-    const __m128 unit = _mm_mul_ps(c, UnitScale(SumYX(Square(c))));
+    __m128 c = Load2(v);
+    __m128 s = SumYX(Square(c));
+    FitForSquaring(c, s, true);
+    const __m128 unit = _mm_mul_ps(c, UnitScale(s));
     v->x = Lane(unit, 0);
     v->y = Lane(unit, 1);
     return v;
@@ -97,8 +120,10 @@ VELUMBRA_SSE_ENTRY Vector2* Vec2NormalizeSse(Vector2* v)
 
 VELUMBRA_SSE_ENTRY Vector3* Vec3NormalizeSse(Vector3* v)
 {
-    const __m128 c = Load3(v);
-    const __m128 unit = _mm_mul_ps(c, UnitScale(SumPairs(Square(c))));
+    __m128 c = Load3(v);
+    __m128 s = SumPairs(Square(c));
+    FitForSquaring(c, s, false);
+    const __m128 unit = _mm_mul_ps(c, UnitScale(s));
     v->x = Lane(unit, 0);
     v->y = Lane(unit, 1);
     v->z = Lane(unit, 2);
@@ -107,8 +132,10 @@ VELUMBRA_SSE_ENTRY Vector3* Vec3NormalizeSse(Vector3* v)
 
 VELUMBRA_SSE_ENTRY Vector4* Vec4NormalizeSse(Vector4* v)
 {
-    const __m128 c = _mm_loadu_ps(&v->x);
-    _mm_storeu_ps(&v->x, _mm_mul_ps(c, UnitScale(SumPairs(Square(c)))));
+    __m128 c = _mm_loadu_ps(&v->x);
+    __m128 s = SumPairs(Square(c));
+    FitForSquaring(c, s, false);
+    _mm_storeu_ps(&v->x, _mm_mul_ps(c, UnitScale(s)));
     return v;
 }
 
