@@ -422,6 +422,21 @@ TEST_F(DeviceModuleTest, GetAuxObjectIsNullAtEveryStage)
     EXPECT_EQ(nullptr, module->GetAuxObject());
 }
 
+namespace {
+
+// Part 0: IObject, 1: Tav::MemoryObject, 2: IUpdator.
+void DeleteThroughPart(CVelumbraModuleImpl* module, int part)
+{
+    if (part == 0)
+        delete static_cast<IObject*>(module);
+    else if (part == 1)
+        delete static_cast<Tav::MemoryObject*>(module);
+    else
+        delete static_cast<IUpdator*>(module);
+}
+
+} // namespace
+
 // The host reaches the three parts of the object by their own pointers; each destroys it whole,
 // on the memory-object allocator.
 TEST(ModuleObject, BasesInOrderAndDeletionThroughAnyOfThem)
@@ -438,12 +453,7 @@ TEST(ModuleObject, BasesInOrderAndDeletionThroughAnyOfThem)
         EXPECT_EQ(whole, asModule);
         EXPECT_LT(asModule, asListener);
         EXPECT_LT(asListener, asUpdator);
-        if (part == 0)
-            delete static_cast<IObject*>(module);
-        else if (part == 1)
-            delete static_cast<Tav::MemoryObject*>(module);
-        else
-            delete static_cast<IUpdator*>(module);
+        DeleteThroughPart(module, part);
         EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
     }
 }
@@ -473,12 +483,7 @@ TEST(ModuleObject, DeletionThroughAnyPartAfterInitLeavesWhatItPointsTo)
         ASSERT_TRUE(module->ActivatePostEffect(L"e.eff", 0));
         calls.clear();
 
-        if (part == 0)
-            delete static_cast<IObject*>(module);
-        else if (part == 1)
-            delete static_cast<Tav::MemoryObject*>(module);
-        else
-            delete static_cast<IUpdator*>(module);
+        DeleteThroughPart(module, part);
         harness::ClearSchedule();
         EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
         EXPECT_TRUE(log.empty()) << "a queued item was deleted";
