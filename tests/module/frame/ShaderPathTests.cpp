@@ -1,0 +1,88 @@
+// Real shader paths in the module's registry: found by name, drawn in a frame, and deleted
+// with their device shaders after the display at Shutdown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "effects/IShaderConstant.h"
+#include "effects/ShaderPath.h"
+#include "tests/module/frame/FrameFixture.h"
+
+using namespace frametest;
+
+namespace {
+
+class ShaderPathModuleTest : public DeviceModuleTest {
+protected:
+    // A fixture program, loaded as the folder scan loads it: from its own folder.
+    CShaderPath* LoadFixture(const wchar_t* name)
+    {
+        wchar_t executable[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, executable, MAX_PATH);
+        std::wstring folder = executable;
+        folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"Shaders\\test";
+        wchar_t saved[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, saved);
+        EXPECT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+        auto* path = new CShaderPath(name, L"Shaders\\test", display, &fileService);
+        SetCurrentDirectoryW(saved);
+        return path;
+    }
+
+    TextureHandle White()
+    {
+        const int size = 4;
+        auto* image = static_cast<RawImage*>(std::calloc(1, kRawImageHeaderSize + size * size * 4));
+        image->width = size;
+        image->height = size;
+        image->pitch = size * 4;
+        image->format = PIXEL_FORMAT_A8R8G8B8;
+        std::memset(image->pixels, 0xFF, size * size * 4);
+        TextureHandle handle = display->CreateTextureFromImage(image);
+        std::free(image);
+        return handle;
+    }
+
+    void DrawScreen(IDisplay* target, TextureHandle texture, IShaderPath* program)
+    {
+        const float w = static_cast<float>(kWidth), h = static_cast<float>(kHeight);
+        const float corners[8] = {0, 0, w, 0, w, h, 0, h};
+        target->DrawTexturedQuad(corners, texture, nullptr, 0x71, nullptr, program);
+    }
+};
+
+} // namespace
+
+TEST_F(ShaderPathModuleTest, ARegisteredPathIsFoundByNameAndDrawsInTheFrame)
+{
+    CShaderPath* path = LoadFixture(L"test_tint.shp");
+    ASSERT_TRUE(module->RegisterShaderPath(L"test_tint.shp", path));
+    EXPECT_EQ(path, Interface()->GetShaderPath(L"TEST_TINT.SHP"));
+    EXPECT_EQ(nullptr, Interface()->GetShaderPath(L"test\\test_tint.shp"));
+
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(path->GetPixelEntry()->Constants->Set(0, green));
+    const TextureHandle white = White();
+    ASSERT_NE(0, white);
+    IShaderPath* found = Interface()->GetShaderPath(L"test_tint.shp");
+    Submit("tinted", [&](IDisplay* target) { DrawScreen(target, white, found); });
+    module->RenderFrame(false);
+    harness::CpuImage image = CaptureBackBuffer();
+    EXPECT_TRUE(harness::PixelNear(image, kWidth / 2, kHeight / 2, 0x00FF00, 1, true));
+    display->ReleaseTexture(white);
+}
+
+// Commands of the batcher still point at the program when Shutdown begins; the program goes
+// last, and with it the device shaders that kept the device alive.
+TEST_F(ShaderPathModuleTest, PathsAreDeletedWithTheirShadersAfterTheDisplay)
+{
+    CShaderPath* path = LoadFixture(L"test_tint.shp");
+    ASSERT_TRUE(module->RegisterShaderPath(L"test_tint.shp", path));
+    const TextureHandle white = White();
+    Submit("queued", [&](IDisplay* target) { DrawScreen(target, white, path); });
+    module->RenderQueue();   // queued in the batcher, never flushed
+    module->Shutdown();
+    EXPECT_EQ(nullptr, module->GetShaderPath(L"test_tint.shp"));
+    // The fixture checks that the device's last reference went with the module.
+}
