@@ -1,4 +1,5 @@
 #include "DemoScene.h"
+#include "DemoShaders.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -237,11 +238,12 @@ void DemoScene::Submit(IVelumbraModule* module, unsigned frame)
     module->SubmitRenderItem(new ImagesItem(m_quadrants, frame));
     module->SubmitRenderItem(new BlendItem(m_white, m_quadrants, m_canvas));
     module->SubmitRenderItem(new LinesItem(m_disc, frame));
+    SubmitShaderItems(module, m_quadrants, m_white, frame);
 }
 
 std::vector<ExpectedPixel> DemoScene::ExpectedPixels()
 {
-    return {
+    std::vector<ExpectedPixel> pixels = {
         {600, 450, kClearColor, "clear colour"},
         {56, 56, kRed, "image: top left quarter"},
         {88, 56, kGreen, "image: top right quarter"},
@@ -268,6 +270,8 @@ std::vector<ExpectedPixel> DemoScene::ExpectedPixels()
         {320, 380, kOrange, "filled rectangle"},
         {20, 240, kYellow, "frame outline"},
     };
+    AppendShaderPixels(pixels);
+    return pixels;
 }
 
 } // namespace demo
