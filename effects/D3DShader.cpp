@@ -12,14 +12,6 @@ namespace {
 
 const wchar_t kPathSeparator[] = L"\\";
 
-template <class T>
-void ReleaseCom(T*& object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
 } // namespace
 
 template <class Traits>
@@ -83,8 +75,10 @@ TD3DShader<Traits>::CompileVariant(IDirect3DDevice9* device, const D3DXMACRO* ma
                                   &shader)))
             shader = nullptr;
     }
-    ReleaseCom(code);
-    ReleaseCom(errors);
+    if (code)
+        code->Release();
+    if (errors)
+        errors->Release();
     return shader;
 }
 
@@ -117,7 +111,8 @@ bool TD3DShader<Traits>::Compile(IShaderDefines* defines, bool)
     if (defines) {
         m_Variants[key] = shader;
     } else {
-        ReleaseCom(m_pDefaultShader);
+        if (m_pDefaultShader)
+            m_pDefaultShader->Release();
         m_pDefaultShader = shader;
         m_pCurrentShader = shader;
     }
@@ -172,9 +167,11 @@ template <class Traits>
 void TD3DShader<Traits>::ReleaseAll()
 {
     for (auto& variant : m_Variants)
-        ReleaseCom(variant.second);
+        variant.second->Release();
     m_Variants.clear();
-    ReleaseCom(m_pDefaultShader);
+    if (m_pDefaultShader)
+        m_pDefaultShader->Release();
+    m_pDefaultShader = nullptr;
     m_pCurrentShader = nullptr;
 }
 

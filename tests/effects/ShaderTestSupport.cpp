@@ -134,34 +134,32 @@ void ShaderFaultDevice::ReleaseHeld()
     m_held.clear();
 }
 
-HRESULT ShaderFaultDevice::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader)
+template <class Shader, class Create>
+HRESULT ShaderFaultDevice::Made(int& failures, int& creations, Shader** shader, Create create)
 {
-    ++m_vertexCreations;
-    if (m_failVertex > 0) {
-        --m_failVertex;
+    ++creations;
+    if (failures > 0) {
+        --failures;
         if (shader)
             *shader = nullptr;
         return E_FAIL;
     }
-    HRESULT hr = Inner()->CreateVertexShader(code, shader);
+    HRESULT hr = create();
     if (SUCCEEDED(hr) && shader)
         Hold(*shader);
     return hr;
 }
 
+HRESULT ShaderFaultDevice::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader)
+{
+    return Made(m_failVertex, m_vertexCreations, shader,
+                [&] { return Inner()->CreateVertexShader(code, shader); });
+}
+
 HRESULT ShaderFaultDevice::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader)
 {
-    ++m_pixelCreations;
-    if (m_failPixel > 0) {
-        --m_failPixel;
-        if (shader)
-            *shader = nullptr;
-        return E_FAIL;
-    }
-    HRESULT hr = Inner()->CreatePixelShader(code, shader);
-    if (SUCCEEDED(hr) && shader)
-        Hold(*shader);
-    return hr;
+    return Made(m_failPixel, m_pixelCreations, shader,
+                [&] { return Inner()->CreatePixelShader(code, shader); });
 }
 
 void ShaderDeviceTest::SetUp()

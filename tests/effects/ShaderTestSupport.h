@@ -110,6 +110,9 @@ public:
 
 private:
     void Hold(IUnknown* shader);
+    // One creation: refused while failures remain, otherwise made by `create` and held.
+    template <class Shader, class Create>
+    HRESULT Made(int& failures, int& creations, Shader** shader, Create create);
 
     int m_failVertex = 0;
     int m_failPixel = 0;

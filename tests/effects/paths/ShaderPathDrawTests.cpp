@@ -3,8 +3,6 @@
 // batches and after a device reset.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 #include "display/SpriteQueue.h"
@@ -12,6 +10,7 @@
 #include "effects/IShaderDefines.h"
 #include "effects/ShaderPath.h"
 #include "tests/effects/ShaderTestSupport.h"
+#include "tests/effects/SolidTexture.h"
 
 using namespace shadertest;
 
@@ -30,19 +29,9 @@ protected:
         return path;
     }
 
-    // A texture of one colour, made from an image record as the host makes them.
     TextureHandle Solid(D3DCOLOR colour)
     {
-        const int size = 8;
-        auto* image = static_cast<RawImage*>(std::calloc(1, kRawImageHeaderSize + size * size * 4));
-        image->width = size;
-        image->height = size;
-        image->pitch = size * 4;
-        image->format = PIXEL_FORMAT_A8R8G8B8;
-        for (int i = 0; i < size * size; ++i)
-            std::memcpy(image->pixels + i * 4, &colour, 4);
-        TextureHandle handle = display->CreateTextureFromImage(image);
-        std::free(image);
+        const TextureHandle handle = shadertest::SolidTexture(display.get(), 8, colour);
         EXPECT_NE(0, handle);
         return handle;
     }

@@ -2,11 +2,9 @@
 // with their device shaders after the display at Shutdown.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "effects/IShaderConstant.h"
 #include "effects/ShaderPath.h"
+#include "tests/effects/SolidTexture.h"
 #include "tests/module/frame/FrameFixture.h"
 
 using namespace frametest;
@@ -30,19 +28,7 @@ protected:
         return path;
     }
 
-    TextureHandle White()
-    {
-        const int size = 4;
-        auto* image = static_cast<RawImage*>(std::calloc(1, kRawImageHeaderSize + size * size * 4));
-        image->width = size;
-        image->height = size;
-        image->pitch = size * 4;
-        image->format = PIXEL_FORMAT_A8R8G8B8;
-        std::memset(image->pixels, 0xFF, size * size * 4);
-        TextureHandle handle = display->CreateTextureFromImage(image);
-        std::free(image);
-        return handle;
-    }
+    TextureHandle White() { return shadertest::SolidTexture(display, 4, 0xFFFFFFFF); }
 
     void DrawScreen(IDisplay* target, TextureHandle texture, IShaderPath* program)
     {
