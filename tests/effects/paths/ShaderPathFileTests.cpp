@@ -33,6 +33,11 @@ struct ShpCase {
     EntryShape pixel;
 };
 
+// 4,100 characters: more than the conversion to a wide string takes.
+#define NAME_100 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+#define NAME_1000 NAME_100 NAME_100 NAME_100 NAME_100 NAME_100 NAME_100 NAME_100 NAME_100 NAME_100 NAME_100
+#define LONG_NAME NAME_1000 NAME_1000 NAME_1000 NAME_1000 NAME_100
+
 const ShpCase kCases[] = {
     {"both entries",
      "<ShaderPath><ShaderEntry type=\"vertexshader\" shaderfile=\"sprite_vs.hlsl\"/>"
@@ -75,6 +80,9 @@ const ShpCase kCases[] = {
      "ShaderDefineFile=\"two_defines.xml\"/>"
      "<ShaderEntry type=\"pixelshader\" shaderfile=\"tint_ps.hlsl\"/></ShaderPath>",
      kEmpty, {true, 2, true}},
+    {"a shader file name too long to convert gives a shader without source",
+     "<ShaderPath><ShaderEntry type=\"vertexshader\" shaderfile=\"" LONG_NAME "\"/></ShaderPath>",
+     kPlain, kEmpty},
     {"without ShaderPath there is nothing",
      "<Program><ShaderEntry type=\"vertexshader\" shaderfile=\"sprite_vs.hlsl\"/></Program>",
      kEmpty, kEmpty},
@@ -156,6 +164,19 @@ TEST_F(ShaderPathFileTest, DestructionReleasesEverythingTheEntriesHold)
         Open(L"case.shp").reset();
         EXPECT_EQ(live, allocations::Live()) << "the path left memory of its own behind";
     }
+}
+
+TEST_F(ShaderPathFileTest, AShaderFileNameTooLongToConvertIsNeitherReadNorCompiled)
+{
+    harness::FileServiceReset();
+    const long before = CompileCounter::Calls();
+    auto path = Load(L"case.shp", "<ShaderPath><ShaderEntry type=\"vertexshader\" shaderfile=\""
+                                  LONG_NAME "\"/></ShaderPath>");
+    auto* shader = static_cast<CD3DVertexShader*>(path->GetVertexEntry()->Shader);
+    ASSERT_NE(nullptr, shader);
+    EXPECT_FALSE(shader->HasDefaultVariant());
+    EXPECT_EQ(before, CompileCounter::Calls());
+    EXPECT_EQ((std::vector<std::wstring>{L"Shaders\\test\\"}), harness::FileServiceOpenedPaths());
 }
 
 TEST_F(ShaderPathFileTest, ShadersAreReadThroughTheFileServiceAndCompiledAtOnce)

@@ -135,6 +135,28 @@ TEST_F(IncludeManagerTest, FailuresGiveEFailAndTheDirectoryBack)
     EXPECT_EQ(S_OK, includes.Close(nullptr));
 }
 
+// A file beyond any shader source is refused by its size; the file is closed again (so it can
+// be deleted) and the directory given back.
+TEST_F(IncludeManagerTest, AFileTooLargeForASourceIsRefusedAndClosed)
+{
+    const std::wstring path = scratch->PathOf(L"huge.hlsli");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER size;
+    size.QuadPart = 17 * 1024 * 1024;
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+    const std::string name = "..\\" + std::string(scratch->Relative().begin(),
+                                                   scratch->Relative().end()) + "\\huge.hlsli";
+    const void* data = nullptr;
+    UINT bytes = 0;
+    EXPECT_EQ(E_FAIL, includes.Open(D3DXINC_LOCAL, name.c_str(), nullptr, &data, &bytes));
+    EXPECT_EQ(nullptr, data);
+    EXPECT_TRUE(DeleteFileW(path.c_str())) << "the include file was left open";
+}
+
 TEST(IncludeManagerFolder, IsShadersBesideTheExecutable)
 {
     wchar_t folder[MAX_PATH];

@@ -42,16 +42,17 @@ protected:
 
 TEST_F(ShaderPathModuleTest, ARegisteredPathIsFoundByNameAndDrawsInTheFrame)
 {
+    // Entered under a name of its own: the folder scan may have entered the fixture's.
     CShaderPath* path = LoadFixture(L"test_tint.shp");
-    ASSERT_TRUE(module->RegisterShaderPath(L"test_tint.shp", path));
-    EXPECT_EQ(path, Interface()->GetShaderPath(L"TEST_TINT.SHP"));
-    EXPECT_EQ(nullptr, Interface()->GetShaderPath(L"test\\test_tint.shp"));
+    ASSERT_TRUE(module->RegisterShaderPath(L"registered_tint.shp", path));
+    EXPECT_EQ(path, Interface()->GetShaderPath(L"REGISTERED_TINT.SHP"));
+    EXPECT_EQ(nullptr, Interface()->GetShaderPath(L"test\\registered_tint.shp"));
 
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     ASSERT_TRUE(path->GetPixelEntry()->Constants->Set(0, green));
     const TextureHandle white = White();
     ASSERT_NE(0, white);
-    IShaderPath* found = Interface()->GetShaderPath(L"test_tint.shp");
+    IShaderPath* found = Interface()->GetShaderPath(L"registered_tint.shp");
     Submit("tinted", [&](IDisplay* target) { DrawScreen(target, white, found); });
     module->RenderFrame(false);
     harness::CpuImage image = CaptureBackBuffer();
@@ -64,11 +65,11 @@ TEST_F(ShaderPathModuleTest, ARegisteredPathIsFoundByNameAndDrawsInTheFrame)
 TEST_F(ShaderPathModuleTest, PathsAreDeletedWithTheirShadersAfterTheDisplay)
 {
     CShaderPath* path = LoadFixture(L"test_tint.shp");
-    ASSERT_TRUE(module->RegisterShaderPath(L"test_tint.shp", path));
+    ASSERT_TRUE(module->RegisterShaderPath(L"registered_tint.shp", path));
     const TextureHandle white = White();
     Submit("queued", [&](IDisplay* target) { DrawScreen(target, white, path); });
     module->RenderQueue();   // queued in the batcher, never flushed
     module->Shutdown();
-    EXPECT_EQ(nullptr, module->GetShaderPath(L"test_tint.shp"));
+    EXPECT_EQ(nullptr, module->GetShaderPath(L"registered_tint.shp"));
     // The fixture checks that the device's last reference went with the module.
 }
