@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "DemoEffects.h"
 #include "DemoScene.h"
 #include "DemoToolView.h"
 #include "harness/include/HarnessControl.h"
@@ -140,11 +141,17 @@ int RunScene(IVelumbraModule* module, HWND window)
         return Fail("the tool view's window or swap chain could not be made");
     }
 
+    int inspectionFaults = 0;
     for (unsigned frame = 0; frame < kFrames; ++frame) {
         PumpMessages();
         harness::Tick(frame * kFrameMs, kFrameMs);
         scene.Submit(module, frame);
-        module->RenderFrame(true);
+        const bool inspect = demo::DemoEffects::Inspects(frame);
+        module->RenderFrame(!inspect);
+        if (inspect) {
+            inspectionFaults += demo::DemoEffects::Inspect(display, frame);
+            display->Present();
+        }
         toolView.Render(display, frame);
     }
     // The last frame stays in the back buffer until it is checked and saved.
@@ -152,6 +159,8 @@ int RunScene(IVelumbraModule* module, HWND window)
     module->RenderFrame(false);
 
     int result = CheckPicture(display);
+    if (inspectionFaults != 0)
+        result = Fail("the post effects did not show in the frames inspected");
     wchar_t path[MAX_PATH] = {};
     if (SaveScreenshot(display, path))
         std::printf("demo: screenshot %ls\n", path);
@@ -187,6 +196,7 @@ int RunModule(harness::ModuleLibrary& library)
                 module->GetModuleType());
 
     int result = 0;
+    demo::DemoEffects::ConfigurePaths();
     HWND window = CreateDemoWindow(demo::kWidth, demo::kHeight);
     if (!window)
         result = Fail("no window");

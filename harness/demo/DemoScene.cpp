@@ -1,4 +1,5 @@
 #include "DemoScene.h"
+#include "DemoEffects.h"
 #include "DemoShaders.h"
 
 #include <cmath>
@@ -239,6 +240,7 @@ void DemoScene::Submit(IVelumbraModule* module, unsigned frame)
     module->SubmitRenderItem(new BlendItem(m_white, m_quadrants, m_canvas));
     module->SubmitRenderItem(new LinesItem(m_disc, frame));
     SubmitShaderItems(module, m_quadrants, m_white, frame);
+    DemoEffects::Submit(module, frame);
 }
 
 std::vector<ExpectedPixel> DemoScene::ExpectedPixels()
@@ -271,6 +273,11 @@ std::vector<ExpectedPixel> DemoScene::ExpectedPixels()
         {20, 240, kYellow, "frame outline"},
     };
     AppendShaderPixels(pixels);
+    // The last frame is graded; the effects add places of their own.
+    for (ExpectedPixel& p : pixels)
+        p.color = DemoEffects::Graded(p.color);
+    for (const ExpectedPixel& p : DemoEffects::ExpectedPixels())
+        pixels.push_back(p);
     return pixels;
 }
 
