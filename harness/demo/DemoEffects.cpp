@@ -25,9 +25,9 @@ constexpr unsigned kBlurCheck = 175;
 // The grade's gain runs from neutral to a warm look over the run.
 constexpr float kFinalGain[3] = {1.0f, 0.85f, 0.7f};
 
-// The moving square: 12 x 12 pixels, 4 pixels a frame along y 436-448 from x 40, back to the
+// The moving square: 12 x 12 pixels, 4 pixels a frame along y 120-132 from x 40, back to the
 // start every 50 frames.
-constexpr int kSquareTop = 436;
+constexpr int kSquareTop = 120;
 constexpr int kSquareSize = 12;
 constexpr D3DCOLOR kSquareColor = 0xFFFFFFFF;
 

@@ -3,7 +3,7 @@
 // a colour grade that the host steers through its global constants for the whole run, a trail
 // through a target that keeps the last frame, which expires on the host's clock, and a blur
 // through a half-size target that the host switches on and then off by name. A small square
-// moves along the bottom of the scene so that the trail shows.
+// moves between the first two rows of the scene so that the trail shows.
 #include <cstdint>
 #include <vector>
 
