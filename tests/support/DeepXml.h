@@ -13,12 +13,12 @@ namespace xml_test {
 // Far past the stack of any thread: without the bound the process dies.
 constexpr int kDeepNesting = 100000;
 
-inline std::string Repeat(const std::string& piece, int count)
+inline std::string Repeat(const std::string& chunk, int count)
 {
     std::string text;
-    text.reserve(piece.size() * static_cast<size_t>(count));
+    text.reserve(chunk.size() * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        text += piece;
+        text += chunk;
     return text;
 }
 
