@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "harness/support/D3DTestSupport.h"
+
 namespace demo {
 
 namespace {
@@ -27,16 +29,6 @@ const Place kChecked[] = {
     {200, 40, kBars[2], "tool view: blue bar"},
     {120, 140, kBackground, "tool view: below the bars"},
 };
-
-bool Near(uint32_t actual, uint32_t expected)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
-        if (a - e > kTolerance || e - a > kTolerance)
-            return false;
-    }
-    return true;
-}
 
 HWND CreateToolWindow(HWND mainWindow)
 {
@@ -81,7 +73,7 @@ int CheckFile(IDirect3DDevice9* device, const wchar_t* file)
             const auto* row = reinterpret_cast<const uint32_t*>(
                 static_cast<const char*>(locked.pBits) + p.y * locked.Pitch);
             const uint32_t actual = row[p.x] & 0x00FFFFFF;
-            if (!Near(actual, p.color & 0x00FFFFFF)) {
+            if (!harness::ColorsClose(actual, p.color, kTolerance, true)) {
                 std::printf("demo: wrong pixel at (%d, %d), %s: 0x%06X, expected 0x%06X\n", p.x,
                             p.y, p.what, static_cast<unsigned>(actual),
                             static_cast<unsigned>(p.color & 0x00FFFFFF));
