@@ -190,3 +190,12 @@ void GlyphCache::Reset()
     for (auto& sub : m_SubCaches)
         sub.Reset();
 }
+
+int GlyphCache::GetTextureBytes() const
+{
+    int bytes = 0;
+    for (const auto& sub : m_SubCaches)
+        if (const CD3DTexture* texture = TextureManager().GetTexture(sub.GetTexture()))
+            bytes += texture->GetBytes();
+    return bytes;
+}

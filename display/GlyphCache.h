@@ -90,6 +90,8 @@ public:
     GlyphSubCache* GetSubCache(int cellSize, int* width, int* height, bool outlined);
     // Every texture back to the pool, every cell forgotten.
     void Reset();
+    // Estimated bytes of the textures the cache holds.
+    int GetTextureBytes() const;
 
     GlyphSubCache& SubCache(int index) { return m_SubCaches[index]; }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "display/D3DTextureManager.h"
+#include "display/GlyphCache.h"
 #include "display/Dxt.h"
 #include "tests/display/DisplayFixture.h"
 
@@ -119,13 +120,14 @@ TEST_F(DisplayTest, ReferencesKeepTheTextureUntilTheLastRelease)
 
 TEST_F(DisplayTest, RenderTargetsLiveOnlyInTheDefaultPool)
 {
+    const int fonts = TheGlyphCache().GetTextureBytes();   // made with the device
     EXPECT_EQ(0, display->CreateTexture(16, 16, PIXEL_FORMAT_A8R8G8B8, true, 1));
     EXPECT_EQ(0, display->CreateTexture(16, 16, PIXEL_FORMAT_A8R8G8B8, true, 2));
     EXPECT_EQ(0, display->CreateTexture(16, 16, PIXEL_FORMAT_8BIT, false, 1));
-    EXPECT_EQ(0, display->GetTextureMemory());
+    EXPECT_EQ(fonts, display->GetTextureMemory());
     TextureHandle rt = display->CreateTexture(16, 16, PIXEL_FORMAT_A8R8G8B8, true, 0);
     EXPECT_NE(0, rt);
-    EXPECT_EQ(16 * 16 * 4, display->GetTextureMemory());
+    EXPECT_EQ(fonts + 16 * 16 * 4, display->GetTextureMemory());
 }
 
 // --- bytes and formats ------------------------------------------------------------------------
@@ -140,7 +142,8 @@ TEST_F(DisplayTest, ByteCountsFollowTheCreatedFormat)
         {PIXEL_FORMAT_DXT1, 2},     {PIXEL_FORMAT_DXT3, 4},     {PIXEL_FORMAT_DXT5, 4},
         {PIXEL_FORMAT_A16B16G16R16F, 8},
     };
-    int total = 0;
+    const int fonts = TheGlyphCache().GetTextureBytes();   // made with the device
+    int total = fonts;
     std::vector<TextureHandle> handles;
     for (const auto& c : cases) {
         TextureHandle h = display->CreateTexture(16, 8, c.format, false, 1);
@@ -156,7 +159,7 @@ TEST_F(DisplayTest, ByteCountsFollowTheCreatedFormat)
     EXPECT_EQ(total, display->GetTextureMemory());
     for (TextureHandle h : handles)
         display->ReleaseTexture(h);
-    EXPECT_EQ(0, display->GetTextureMemory());
+    EXPECT_EQ(fonts, display->GetTextureMemory());
     EXPECT_EQ(0, display->GetTextureFormat(0));
     EXPECT_EQ(0, display->GetTextureSize(0));
 }
@@ -381,7 +384,8 @@ TEST_F(DisplayTest, ResetKeepsManagedTexturesAndDropsDefaultPoolOnes)
     // The default-pool ones came back through the listener, restored from the copy.
     ASSERT_NE(0, keeper.target);
     ASSERT_NE(0, keeper.restored);
-    EXPECT_EQ(managedBytes + 2 * 32 * 32 * 4, display->GetTextureMemory());
+    EXPECT_EQ(managedBytes + 2 * 32 * 32 * 4 + TheGlyphCache().GetTextureBytes(),
+              display->GetTextureMemory());
     CD3DTexture* restored = TextureManager().GetTexture(keeper.restored);
     CD3DTexture* target = TextureManager().GetTexture(keeper.target);
     ASSERT_EQ(S_OK, Device()->StretchRect(restored->GetSurface(), nullptr, target->GetSurface(),

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/DisplayD3D9.h"
+#include "display/GlyphCache.h"
 #include "effects/IPostEffect.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/D3DTestSupport.h"
@@ -148,6 +149,12 @@ inline std::vector<EffectCall> CallsOf(const std::vector<EffectCall>& calls,
 }
 
 // "name:what" entries of the calls, for order checks.
+// Bytes of the glyph cache's textures, which the display's fonts make with every device.
+inline unsigned FontBytes()
+{
+    return static_cast<unsigned>(TheGlyphCache().GetTextureBytes());
+}
+
 inline Log Sequence(const std::vector<EffectCall>& calls)
 {
     Log out;

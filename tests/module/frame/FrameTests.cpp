@@ -129,8 +129,8 @@ TEST_F(DeviceModuleTest, TheThreeTargetsHaveTheBackBufferSize)
     EXPECT_EQ(kWidth, display->GetTextureWidth(scene));
     EXPECT_EQ(kHeight, display->GetTextureHeight(scene));
     EXPECT_EQ(PIXEL_FORMAT_A8R8G8B8, display->GetTextureFormat(scene));
-    // Three A8R8G8B8 textures of the back buffer, and nothing else.
-    EXPECT_EQ(3u * kWidth * kHeight * 4u, module->GetTextureMemory());
+    // Three A8R8G8B8 textures of the back buffer and the fonts' glyph cache, nothing else.
+    EXPECT_EQ(3u * kWidth * kHeight * 4u + FontBytes(), module->GetTextureMemory());
     EXPECT_EQ(static_cast<unsigned>(display->GetTextureMemory()), module->GetTextureMemory());
 }
 
@@ -218,7 +218,7 @@ TEST_F(DeviceModuleTest, AResizeResetGivesNewTargetsAndAnEmptyQueue)
     ASSERT_NE(0, scene);
     EXPECT_EQ(320, display->GetTextureWidth(scene));
     EXPECT_EQ(200, display->GetTextureHeight(scene));
-    EXPECT_EQ(3u * 320 * 200 * 4, module->GetTextureMemory());
+    EXPECT_EQ(3u * 320 * 200 * 4 + FontBytes(), module->GetTextureMemory());
 
     // The chain runs on the new targets, starting again from ping-pong target 1.
     effectCalls.clear();
@@ -296,7 +296,7 @@ TEST_F(LostDeviceModuleTest, AFailedRecoveryLeavesNoTargetsUntilTheReset)
     ASSERT_EQ((Log{"E:ReleaseTargets"}), Sequence(effectCalls));
     EXPECT_EQ(0, effectCalls[0].value) << "the effect keeps its copies";
     EXPECT_EQ(0, module->GetSceneRenderTarget());
-    EXPECT_EQ(0u, module->GetTextureMemory());
+    EXPECT_EQ(FontBytes(), module->GetTextureMemory()) << "only the managed glyph cache stays";
 
     log.clear();
     effectCalls.clear();
@@ -316,7 +316,7 @@ TEST_F(LostDeviceModuleTest, AFailedRecoveryLeavesNoTargetsUntilTheReset)
     EXPECT_EQ(1, restored[0].value);
     TextureHandle scene = module->GetSceneRenderTarget();
     ASSERT_NE(0, scene);
-    EXPECT_EQ(3u * kWidth * kHeight * 4u, module->GetTextureMemory());
+    EXPECT_EQ(3u * kWidth * kHeight * 4u + FontBytes(), module->GetTextureMemory());
     auto inputs = CallsOf(effectCalls, "E", "SetInputTarget");
     ASSERT_EQ(1u, inputs.size());
     EXPECT_EQ(scene, inputs[0].texture);

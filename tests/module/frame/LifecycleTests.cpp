@@ -338,7 +338,7 @@ TEST_F(ModuleTest, InitDisplayOnTheHostsDeviceMakesTargetsOfItsBackBuffer)
     ASSERT_NE(0, scene);
     EXPECT_EQ(160, display->GetTextureWidth(scene));
     EXPECT_EQ(120, display->GetTextureHeight(scene));
-    EXPECT_EQ(3u * 160 * 120 * 4, module->GetTextureMemory());
+    EXPECT_EQ(3u * 160 * 120 * 4 + FontBytes(), module->GetTextureMemory());
     EXPECT_TRUE(display->RemoveEventListener(module)) << "the module listens to the display";
     display->AddEventListener(module);
 
