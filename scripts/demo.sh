@@ -13,7 +13,9 @@ velumbra_start_wine
 cd "$BUILD_DIR/bin"
 rm -f velumbra_demo.png velumbra_demo_toolview.png
 rc=0
-wine velumbra_demo.exe "$@" || rc=$?
+# Text reaches the wide calls through the ANSI code page: GBK (936) under a Chinese locale, which
+# Wine takes from LC_ALL.
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine velumbra_demo.exe "$@" || rc=$?
 [ -f velumbra_demo.png ] && echo "demo: screenshot file $BUILD_DIR/bin/velumbra_demo.png"
 [ -f velumbra_demo_toolview.png ] && echo "demo: tool view file $BUILD_DIR/bin/velumbra_demo_toolview.png"
 exit $rc

@@ -18,66 +18,16 @@
 
 #include "display/D3DTextureManager.h"
 #include "display/DisplayD3D9.h"
-#include "harness/support/ForwardingDevice.h"
+#include "BenchSupport.h"
+
+using bench::Clock;
+using bench::DrawCountingDevice;
+using bench::WaitForDevice;
 
 namespace {
 
 constexpr int kTarget = 256;
 constexpr int kSpriteSize = 2;
-
-// Counts the draw calls that reach the device through it.
-class DrawCountingDevice final : public harness::ForwardingDevice {
-public:
-    using harness::ForwardingDevice::ForwardingDevice;
-    int DrawCalls() const { return m_drawCalls; }
-
-    HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT start,
-                                            UINT count) override
-    {
-        ++m_drawCalls;
-        return harness::ForwardingDevice::DrawPrimitive(type, start, count);
-    }
-    HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT minIndex,
-                                                   UINT vertices, UINT start,
-                                                   UINT count) override
-    {
-        ++m_drawCalls;
-        return harness::ForwardingDevice::DrawIndexedPrimitive(type, base, minIndex, vertices,
-                                                               start, count);
-    }
-    HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count,
-                                              const void* data, UINT stride) override
-    {
-        ++m_drawCalls;
-        return harness::ForwardingDevice::DrawPrimitiveUP(type, count, data, stride);
-    }
-    HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
-                                                     UINT vertices, UINT count,
-                                                     const void* indices, D3DFORMAT format,
-                                                     const void* data, UINT stride) override
-    {
-        ++m_drawCalls;
-        return harness::ForwardingDevice::DrawIndexedPrimitiveUP(type, minIndex, vertices, count,
-                                                                 indices, format, data, stride);
-    }
-
-private:
-    int m_drawCalls = 0;
-};
-
-class Clock {
-public:
-    Clock() { QueryPerformanceFrequency(&m_frequency); }
-    double Now() const
-    {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return static_cast<double>(now.QuadPart) / static_cast<double>(m_frequency.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER m_frequency;
-};
 
 struct Timing {
     double queue = 0;    // seconds per frame
@@ -85,17 +35,6 @@ struct Timing {
     double frame = 0;
     double drawCalls = 0;
 };
-
-void WaitForDevice(IDirect3DDevice9* device)
-{
-    IDirect3DQuery9* query = nullptr;
-    if (FAILED(device->CreateQuery(D3DQUERYTYPE_EVENT, &query)))
-        return;
-    query->Issue(D3DISSUE_END);
-    while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE)
-        Sleep(0);
-    query->Release();
-}
 
 struct Scene {
     std::vector<float> x, y;

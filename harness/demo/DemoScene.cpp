@@ -1,6 +1,7 @@
 #include "DemoScene.h"
 #include "DemoEffects.h"
 #include "DemoShaders.h"
+#include "DemoText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -240,6 +241,7 @@ void DemoScene::Submit(IVelumbraModule* module, unsigned frame)
     module->SubmitRenderItem(new BlendItem(m_white, m_quadrants, m_canvas));
     module->SubmitRenderItem(new LinesItem(m_disc, frame));
     SubmitShaderItems(module, m_quadrants, m_white, frame);
+    SubmitTextItems(module);
     DemoEffects::Submit(module, frame);
 }
 
@@ -273,6 +275,7 @@ std::vector<ExpectedPixel> DemoScene::ExpectedPixels()
         {20, 240, kYellow, "frame outline"},
     };
     AppendShaderPixels(pixels);
+    AppendTextPixels(pixels);
     // The last frame is graded; the effects add places of their own.
     for (ExpectedPixel& p : pixels)
         p.color = DemoEffects::Graded(p.color);

@@ -14,7 +14,7 @@
 namespace demo {
 
 constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kHeight = 620;   // the text runs along the bottom
 constexpr D3DCOLOR kClearColor = 0xFF203050;
 
 // A place of the finished picture and the colour it must hold.

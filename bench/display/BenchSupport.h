@@ -1,0 +1,76 @@
+#pragma once
+// What the display benchmarks share: a device wrapper that counts the draw calls reaching the
+// device, a clock, and a wait until the device has finished what it was given.
+#include <windows.h>
+#include <d3d9.h>
+
+#include "harness/support/ForwardingDevice.h"
+
+namespace bench {
+
+// Counts the draw calls that reach the device through it.
+class DrawCountingDevice final : public harness::ForwardingDevice {
+public:
+    using harness::ForwardingDevice::ForwardingDevice;
+    int DrawCalls() const { return m_drawCalls; }
+
+    HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT start,
+                                            UINT count) override
+    {
+        ++m_drawCalls;
+        return harness::ForwardingDevice::DrawPrimitive(type, start, count);
+    }
+    HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT minIndex,
+                                                   UINT vertices, UINT start,
+                                                   UINT count) override
+    {
+        ++m_drawCalls;
+        return harness::ForwardingDevice::DrawIndexedPrimitive(type, base, minIndex, vertices,
+                                                               start, count);
+    }
+    HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count,
+                                              const void* data, UINT stride) override
+    {
+        ++m_drawCalls;
+        return harness::ForwardingDevice::DrawPrimitiveUP(type, count, data, stride);
+    }
+    HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
+                                                     UINT vertices, UINT count,
+                                                     const void* indices, D3DFORMAT format,
+                                                     const void* data, UINT stride) override
+    {
+        ++m_drawCalls;
+        return harness::ForwardingDevice::DrawIndexedPrimitiveUP(type, minIndex, vertices, count,
+                                                                 indices, format, data, stride);
+    }
+
+private:
+    int m_drawCalls = 0;
+};
+
+class Clock {
+public:
+    Clock() { QueryPerformanceFrequency(&m_frequency); }
+    double Now() const
+    {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return static_cast<double>(now.QuadPart) / static_cast<double>(m_frequency.QuadPart);
+    }
+
+private:
+    LARGE_INTEGER m_frequency;
+};
+
+inline void WaitForDevice(IDirect3DDevice9* device)
+{
+    IDirect3DQuery9* query = nullptr;
+    if (FAILED(device->CreateQuery(D3DQUERYTYPE_EVENT, &query)))
+        return;
+    query->Issue(D3DISSUE_END);
+    while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE)
+        Sleep(0);
+    query->Release();
+}
+
+} // namespace bench
