@@ -73,4 +73,12 @@ inline void WaitForDevice(IDirect3DDevice9* device)
     query->Release();
 }
 
+// Seconds per frame of each side of a run, and the device draw calls per frame.
+struct Timing {
+    double queue = 0;    // the draws into the batcher
+    double submit = 0;   // the flush into the device
+    double frame = 0;    // both, and the wait for the device
+    double drawCalls = 0;
+};
+
 } // namespace bench

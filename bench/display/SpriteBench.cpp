@@ -22,19 +22,13 @@
 
 using bench::Clock;
 using bench::DrawCountingDevice;
+using bench::Timing;
 using bench::WaitForDevice;
 
 namespace {
 
 constexpr int kTarget = 256;
 constexpr int kSpriteSize = 2;
-
-struct Timing {
-    double queue = 0;    // seconds per frame
-    double submit = 0;
-    double frame = 0;
-    double drawCalls = 0;
-};
 
 struct Scene {
     std::vector<float> x, y;

@@ -19,9 +19,11 @@
 
 #include "BenchSupport.h"
 #include "display/DisplayD3D9.h"
+#include "harness/support/D3DTestSupport.h"
 
 using bench::Clock;
 using bench::DrawCountingDevice;
+using bench::Timing;
 using bench::WaitForDevice;
 
 namespace {
@@ -29,13 +31,6 @@ namespace {
 constexpr int kTarget = 256;
 constexpr int kGlyphsPerString = 40;
 constexpr int kStringsPerFrame = 50;
-
-struct Timing {
-    double queue = 0;   // seconds per frame
-    double submit = 0;
-    double frame = 0;
-    double drawCalls = 0;
-};
 
 // Distinct double-byte GBK characters (lead 0xB0-0xD7, the common ideographs): one string is
 // kGlyphsPerString of them, in GBK bytes and in UTF-16.
@@ -103,27 +98,13 @@ void Print(const char* path, const char* text, const Timing& t)
                 t.frame > 0 ? glyphs / t.frame : 0.0, t.drawCalls / kStringsPerFrame);
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 } // namespace
 
 int main()
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"velumbra_text_bench";
-    RegisterClassW(&wc);
-    RECT rect = {0, 0, kTarget, kTarget};
-    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowW(wc.lpszClassName, L"text", WS_OVERLAPPEDWINDOW, 0, 0,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    harness::TestWindow window(kTarget, kTarget);
     auto display = std::make_unique<CDisplayD3D9>();
-    if (!window || FAILED(display->CreateWindowed(window, kTarget, kTarget))) {
+    if (!window.Handle() || FAILED(display->CreateWindowed(window.Handle(), kTarget, kTarget))) {
         std::printf("no device\n");
         return 1;
     }
@@ -188,6 +169,5 @@ int main()
     sprite->Release();
     counting->Release();
     display->Destroy();
-    DestroyWindow(window);
     return 0;
 }

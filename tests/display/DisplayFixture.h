@@ -4,6 +4,7 @@
 // checks that the device's last Release gave 0 (nothing of the display still held it).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,16 @@ protected:
     }
 
     IDirect3DDevice9* Device() const { return CDisplayD3D9::s_pDevice; }
+
+    // One frame: the scene begun and cleared, the draws, the scene ended; the back buffer.
+    harness::CpuImage Frame(const std::function<void()>& draws, D3DCOLOR clear = 0xFF000000)
+    {
+        EXPECT_EQ(S_OK, display->BeginScene());
+        display->Clear(clear, D3DCLEAR_TARGET);
+        draws();
+        display->EndScene(false);
+        return BackBuffer();
+    }
 
     harness::CpuImage BackBuffer()
     {

@@ -61,14 +61,6 @@ protected:
     }
     void Drop() { display->GetSpriteRender()->BeginBatch(); }
 
-    harness::CpuImage Frame(const std::function<void()>& draws, D3DCOLOR clear = kBlack)
-    {
-        EXPECT_EQ(S_OK, display->BeginScene());
-        display->Clear(clear, D3DCLEAR_TARGET);
-        draws();
-        display->EndScene(false);
-        return BackBuffer();
-    }
 };
 
 void ExpectCorners(const SpriteVertex* v, const float (&xy)[8], float tolerance = 1e-3f)

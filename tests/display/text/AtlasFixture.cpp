@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace texttest {
 
@@ -112,15 +113,6 @@ std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec)
     return file;
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 AtlasSpec FixtureFolder::SpecOf(int row)
 {
     AtlasSpec spec;
@@ -138,38 +130,29 @@ AtlasSpec FixtureFolder::SpecOf(int row)
 
 FixtureFolder::FixtureFolder()
 {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    m_path = std::string(temp) + "velumbra_text_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(m_path.c_str(), nullptr);
-    CreateDirectoryA((m_path + "\\resbin").c_str(), nullptr);
     m_ok = true;
     for (int row : {kFontGbk12, kFontGbk16, kFontGbk12Y, kFontGbk16Y}) {
-        const std::string file = File(kFontTable[row].pszAtlasFile);
-        m_ok = WriteFileBytes(file, MakeAtlasFile(SpecOf(row))) && m_ok;
-        m_files.push_back(file);
+        const char* file = kFontTable[row].pszAtlasFile;
+        const std::wstring relative(file, file + std::strlen(file));
+        m_ok = m_folder.WriteFile(relative, BytesOf(MakeAtlasFile(SpecOf(row)))) && m_ok;
     }
 }
 
-FixtureFolder::~FixtureFolder()
+std::string AnsiPath(const std::wstring& path)
 {
-    for (const std::string& file : m_files)
-        DeleteFileA(file.c_str());
-    RemoveDirectoryA((m_path + "\\resbin").c_str());
-    RemoveDirectoryA(m_path.c_str());
+    char buffer[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, buffer, sizeof(buffer), nullptr, nullptr);
+    return buffer;
 }
 
-CurrentFolder::CurrentFolder(const std::string& folder)
+CurrentFolder::CurrentFolder(const std::wstring& folder) : m_previous(harness::CurrentDirectory())
 {
-    char previous[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    m_previous = previous;
-    SetCurrentDirectoryA(folder.c_str());
+    SetCurrentDirectoryW(folder.c_str());
 }
 
 CurrentFolder::~CurrentFolder()
 {
-    SetCurrentDirectoryA(m_previous.c_str());
+    SetCurrentDirectoryW(m_previous.c_str());
 }
 
 } // namespace texttest

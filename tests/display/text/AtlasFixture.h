@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/FontTable.h"
+#include "harness/support/TempFolder.h"
 
 namespace texttest {
 
@@ -31,7 +32,6 @@ int FixturePixel(const AtlasSpec& spec, int code, int x, int y);
 std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec);
 // A BMP header of the atlas form (62 bytes, and the palette of a 4-bit file) for any fields.
 std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t dataOffset);
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The code that a glyph's ink shows, read from an image through ink(x, y) at the cell's top
 // left (x, y); -1 when the corner marks are missing.
@@ -58,32 +58,34 @@ int DecodeCell(Ink ink, int x, int y, int cell, int* face = nullptr)
 class FixtureFolder {
 public:
     FixtureFolder();
-    ~FixtureFolder();
-    FixtureFolder(const FixtureFolder&) = delete;
-    FixtureFolder& operator=(const FixtureFolder&) = delete;
 
     bool Ok() const { return m_ok; }
-    const std::string& Path() const { return m_path; }
-    std::string File(const char* relative) const { return m_path + "\\" + relative; }
+    const std::wstring& Path() const { return m_folder.Path(); }
 
     static AtlasSpec SpecOf(int row);   // a row of the font table
 
 private:
-    std::string m_path;
-    std::vector<std::string> m_files;
+    harness::TempFolder m_folder{L"velumbra_text"};
     bool m_ok = false;
 };
+
+// A path in the ANSI code page, as the font table and the C run-time take it.
+std::string AnsiPath(const std::wstring& path);
+inline std::string BytesOf(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Runs with the process's current folder set to `folder`, then restores it.
 class CurrentFolder {
 public:
-    explicit CurrentFolder(const std::string& folder);
+    explicit CurrentFolder(const std::wstring& folder);
     ~CurrentFolder();
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 
 private:
-    std::string m_previous;
+    std::wstring m_previous;
 };
 
 } // namespace texttest

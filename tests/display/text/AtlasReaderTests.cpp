@@ -20,29 +20,14 @@ namespace {
 
 class AtlasReaderTest : public ::testing::Test {
 protected:
-    std::string folder;
-    std::vector<std::string> written;
+    harness::TempFolder folder{L"velumbra_atlas"};
+    std::vector<std::string> written;   // paths of the files written, in the ANSI code page
 
-    void SetUp() override
+    std::string Write(const wchar_t* name, const std::vector<uint8_t>& bytes)
     {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "velumbra_atlas_" + std::to_string(GetCurrentProcessId());
-        CreateDirectoryA(folder.c_str(), nullptr);
-    }
-    void TearDown() override
-    {
-        for (const std::string& file : written)
-            DeleteFileA(file.c_str());
-        RemoveDirectoryA(folder.c_str());
-    }
-
-    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        const std::string path = folder + "\\" + name;
-        EXPECT_TRUE(WriteFileBytes(path, bytes));
-        written.push_back(path);
-        return path;
+        EXPECT_TRUE(folder.WriteFile(name, BytesOf(bytes)));
+        written.push_back(AnsiPath(folder.PathOf(name)));
+        return written.back();
     }
 };
 
@@ -76,7 +61,7 @@ TEST_F(AtlasReaderTest, PixelsOfOneAndFourBitAtlases)
                                  AtlasSpec{16, 4, 6, &kGbkCodeRange},
                                  AtlasSpec{16, 1, 7, &kGb2312CodeRange},
                                  AtlasSpec{12, 4, 8, &kGb2312CodeRange}}) {
-        Write("atlas.bmp", MakeAtlasFile(spec));
+        Write(L"atlas.bmp", MakeAtlasFile(spec));
         const FontTableRow row = {written.back().c_str(), spec.cell, spec.range};
         GlyphBitmapFile reader;
         ASSERT_EQ(0, reader.Open(&row)) << spec.cell << "/" << spec.bits;
@@ -151,7 +136,7 @@ TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
         {std::vector<uint8_t>(), "empty"},
     };
     for (const auto& c : cases) {
-        Write("hostile.bmp", c.file);
+        Write(L"hostile.bmp", c.file);
         const FontTableRow row = {written.back().c_str(), 12, &kGbkCodeRange};
         GlyphBitmapFile reader;
         EXPECT_EQ(1, reader.Open(&row)) << c.what;
@@ -163,7 +148,7 @@ TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
     }
 
     // The same reader opens a sound atlas after a refused one, and refuses rows it cannot use.
-    Write("good.bmp", good);
+    Write(L"good.bmp", good);
     GlyphBitmapFile reader;
     const FontTableRow missing = {"no such file.bmp", 12, &kGbkCodeRange};
     EXPECT_EQ(1, reader.Open(&missing));
@@ -182,7 +167,7 @@ TEST_F(AtlasReaderTest, AReadThatFailsGivesEmptyPixels)
 {
     const AtlasSpec spec{12, 1, 1, &kGbkCodeRange};
     const std::vector<uint8_t> file = MakeAtlasFile(spec);
-    const std::string path = Write("shrinking.bmp", file);
+    const std::string path = Write(L"shrinking.bmp", file);
     const FontTableRow row = {written.back().c_str(), 12, &kGbkCodeRange};
     GlyphBitmapFile reader;
     ASSERT_EQ(0, reader.Open(&row));

@@ -164,12 +164,11 @@ TEST(GlyphCacheWithoutAtlases, FontsThatFailedDrawNothingAndMakeNoTexture)
 {
     // A folder without "resbin": every atlas fails to open.
     harness::MessageBoxWatcher boxes;
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
+    harness::TempFolder empty(L"velumbra_no_atlases");
     harness::TestWindow window(128, 128);
     CDisplayD3D9 display;
     {
-        CurrentFolder empty(temp);
+        CurrentFolder inEmpty(empty.Path());
         ASSERT_EQ(S_OK, display.CreateWindowed(window.Handle(), 128, 128));
     }
     for (int i = 0; i < GlyphCache::kSubCaches; ++i)

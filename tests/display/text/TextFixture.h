@@ -73,14 +73,6 @@ protected:
     }
     void Drop() { display->GetSpriteRender()->BeginBatch(); }
 
-    harness::CpuImage Frame(const std::function<void()>& draws, D3DCOLOR clear = kBlack)
-    {
-        EXPECT_EQ(S_OK, display->BeginScene());
-        display->Clear(clear, D3DCLEAR_TARGET);
-        draws();
-        display->EndScene(false);
-        return BackBuffer();
-    }
 
     // The glyph whose cell's top left lies at (x, y) of the frame: ink is any pixel whose
     // colour is far from the background (or, with `only`, close to that colour).
