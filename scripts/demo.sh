@@ -11,11 +11,13 @@ export VELUMBRA_BUILD=$BUILD_DIR
 trap velumbra_stop_wine EXIT
 velumbra_start_wine
 cd "$BUILD_DIR/bin"
-rm -f velumbra_demo.png velumbra_demo_toolview.png
+rm -f velumbra_demo.png velumbra_demo_toolview.png velumbra_demo_overlay.png velumbra_demo_sounds.png
 rc=0
 # Text reaches the wide calls through the ANSI code page: GBK (936) under a Chinese locale, which
 # Wine takes from LC_ALL.
 LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine velumbra_demo.exe "$@" || rc=$?
 [ -f velumbra_demo.png ] && echo "demo: screenshot file $BUILD_DIR/bin/velumbra_demo.png"
-[ -f velumbra_demo_toolview.png ] && echo "demo: tool view file $BUILD_DIR/bin/velumbra_demo_toolview.png"
+for f in velumbra_demo_toolview.png velumbra_demo_overlay.png velumbra_demo_sounds.png; do
+  [ -f "$f" ] && echo "demo: file $BUILD_DIR/bin/$f"
+done
 exit $rc

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoEffects.h"
+#include "DemoOverlay.h"
 #include "DemoScene.h"
 #include "DemoToolView.h"
 #include "harness/include/HarnessControl.h"
@@ -24,6 +25,8 @@ constexpr unsigned kFrameMs = 16;
 constexpr int kTolerance = 3;
 const wchar_t kScreenshot[] = L"velumbra_demo.png";
 const wchar_t kToolViewScreenshot[] = L"velumbra_demo_toolview.png";
+const wchar_t kOverlayScreenshot[] = L"velumbra_demo_overlay.png";
+const wchar_t kSoundsScreenshot[] = L"velumbra_demo_sounds.png";
 
 int Fail(const char* what)
 {
@@ -92,15 +95,15 @@ int CheckPicture(IDisplay* display)
     return wrong == 0 ? 0 : 1;
 }
 
-bool SaveScreenshot(IDisplay* display, wchar_t (&path)[MAX_PATH])
+bool SaveScreenshot(IDisplay* display, const wchar_t* file, wchar_t (&path)[MAX_PATH])
 {
     IDirect3DSurface9* backBuffer = nullptr;
     IDirect3DDevice9* device = display->GetDevice();
     if (!device || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
         return false;
-    HRESULT hr = D3DXSaveSurfaceToFileW(kScreenshot, D3DXIFF_PNG, backBuffer, nullptr, nullptr);
+    HRESULT hr = D3DXSaveSurfaceToFileW(file, D3DXIFF_PNG, backBuffer, nullptr, nullptr);
     backBuffer->Release();
-    if (FAILED(hr) || !GetFullPathNameW(kScreenshot, MAX_PATH, path, nullptr))
+    if (FAILED(hr) || !GetFullPathNameW(file, MAX_PATH, path, nullptr))
         return false;
     return true;
 }
@@ -147,6 +150,7 @@ int RunScene(IVelumbraModule* module, HWND window)
         harness::Tick(frame * kFrameMs, kFrameMs);
         scene.Submit(module, frame);
         const bool inspect = demo::DemoEffects::Inspects(frame);
+        demo::DemoOverlay::BeforeFrame(module, frame, kFrames, inspect);
         module->RenderFrame(!inspect);
         if (inspect) {
             inspectionFaults += demo::DemoEffects::Inspect(display, frame);
@@ -154,7 +158,9 @@ int RunScene(IVelumbraModule* module, HWND window)
         }
         toolView.Render(display, frame);
     }
-    // The last frame stays in the back buffer until it is checked and saved.
+    // The last frame stays in the back buffer until it is checked and saved; the overlay's
+    // pages follow over it.
+    demo::DemoOverlay::Hide();
     scene.Submit(module, kFrames);
     module->RenderFrame(false);
 
@@ -162,11 +168,24 @@ int RunScene(IVelumbraModule* module, HWND window)
     if (inspectionFaults != 0)
         result = Fail("the post effects did not show in the frames inspected");
     wchar_t path[MAX_PATH] = {};
-    if (SaveScreenshot(display, path))
+    if (SaveScreenshot(display, kScreenshot, path))
         std::printf("demo: screenshot %ls\n", path);
     else
         result = Fail("the screenshot could not be saved");
-    display->Present();
+    for (int page : {1, 5}) {
+        if (page != 1) {
+            scene.Submit(module, kFrames);
+            module->RenderFrame(false);
+        }
+        const wchar_t* file = page == 1 ? kOverlayScreenshot : kSoundsScreenshot;
+        if (demo::DemoOverlay::ShowAndCheck(module, display, page) != 0)
+            result = Fail("the overlay's text did not reach the screen");
+        else if (SaveScreenshot(display, file, path))
+            std::printf("demo: overlay page %d screenshot %ls\n", page, path);
+        else
+            result = Fail("the overlay's screenshot could not be saved");
+        display->Present();
+    }
     if (toolView.SaveAndCheck(display, kFrames, kToolViewScreenshot) != 0)
         result = Fail("the tool view's screenshot is missing or wrong");
     else if (GetFullPathNameW(kToolViewScreenshot, MAX_PATH, path, nullptr))
