@@ -170,6 +170,8 @@ public:
     const D3DPRESENT_PARAMETERS& GetPresentParams() const { return m_PresentParams; }
     const D3DVIEWPORT9& GetClipViewport() const { return m_ClipViewport; }
     bool IsDeviceLost() const { return m_bDeviceLost; }
+    // The last reset failed: the next BeginScene resets again before anything is drawn.
+    bool IsResetPending() const { return m_bResetPending; }
     SpriteRender* GetSpriteRender() const { return m_pSpriteRender.get(); }
     void GetClipState(ClipState* out);
     // The glyph quads of the bitmap fonts: quadCount quads of one texture, blend word 0, no
@@ -256,6 +258,7 @@ private:
     std::vector<CD3DSwapChain*> m_SwapChains;
     bool m_bLinearFilter = false;
     bool m_bDeviceLost = false;
+    bool m_bResetPending = false;
     uint32_t m_dwCapsBits = 0;
     std::unique_ptr<SpriteRender> m_pSpriteRender;
     int m_nFontStyle = 0;

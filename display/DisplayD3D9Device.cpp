@@ -70,6 +70,8 @@ HRESULT CDisplayD3D9::Create(HWND window, int width, int height, int colorDepth,
     if (!window || width < 1 || height < 1)
         return E_INVALIDARG;
 
+    // What the bits say is this device's: nothing of an earlier one carries over.
+    m_dwCapsBits = 0;
     m_ClipViewport = {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
     m_nWidth = m_nRequestedWidth = width;
     m_nHeight = m_nRequestedHeight = height;
@@ -123,7 +125,7 @@ HRESULT CDisplayD3D9::Create(HWND window, int width, int height, int colorDepth,
     AcquireDefaultSurfaces();
 
     D3DCAPS9 caps = {};
-    if (SUCCEEDED(s_pDevice->GetDeviceCaps(&caps)) &&
+    if (SUCCEEDED(SpriteRender::ReadDeviceCaps(s_pDevice, &caps)) &&
         (caps.TextureOpCaps & D3DTEXOPCAPS_DOTPRODUCT3) && caps.MaxAnisotropy >= 3)
         m_dwCapsBits |= kCapsDotProduct;
 
@@ -171,8 +173,12 @@ HRESULT CDisplayD3D9::ResetDevice()
         return E_FAIL;
     OnLostDevice();
     HRESULT hr = s_pDevice->Reset(&m_PresentParams);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        // What the lost side released comes back only through a reset: BeginScene tries again.
+        m_bResetPending = true;
         return hr;
+    }
+    m_bResetPending = false;
     ApplyDefaultStates();
     OnResetDevice();
     D3DVIEWPORT9 whole = {0, 0, static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight),
@@ -268,14 +274,18 @@ HRESULT CDisplayD3D9::CheckDevice()
         Sleep(50);
     if (!s_pDevice)
         return E_FAIL;
-    if (!m_bDeviceLost)
+    if (!m_bDeviceLost && !m_bResetPending)
         return S_OK;
 
     HRESULT hr = s_pDevice->TestCooperativeLevel();
     if (SUCCEEDED(hr)) {
-        // Usable again without a reset: stop treating every frame as a lost one.
-        m_bDeviceLost = false;
-        return S_OK;
+        // Usable again: a device that was only reported lost goes on as it is; one whose last
+        // reset failed lacks everything the lost side released and is reset first.
+        if (!m_bResetPending) {
+            m_bDeviceLost = false;
+            return S_OK;
+        }
+        return ResetDevice();
     }
     if (hr != D3DERR_DEVICENOTRESET)
         return hr;

@@ -104,8 +104,11 @@ HRESULT CDisplayD3D9::ResizeBackBuffer(HWND window, bool growToSwapChains)
     m_ClipViewport.Width = static_cast<DWORD>(m_nRequestedWidth);
     m_ClipViewport.Height = static_cast<DWORD>(m_nRequestedHeight);
 
-    // A failed reset is left to the recovery at the next BeginScene.
-    return ResetDevice() == D3DERR_DEVICELOST ? E_FAIL : S_OK;
+    // A failed reset is reported, and the next BeginScene resets again.
+    const HRESULT hr = ResetDevice();
+    if (hr == D3DERR_DEVICELOST)
+        return E_FAIL;
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CDisplayD3D9::OnWindowResized()

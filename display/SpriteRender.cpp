@@ -30,6 +30,15 @@ SpriteRender::~SpriteRender()
 
 void SpriteRender::SetCapsFilterForTests(CapsFilter filter) { s_pfnCapsFilter = filter; }
 
+HRESULT SpriteRender::ReadDeviceCaps(IDirect3DDevice9* device, D3DCAPS9* caps)
+{
+    *caps = {};
+    const HRESULT hr = device->GetDeviceCaps(caps);
+    if (s_pfnCapsFilter)
+        s_pfnCapsFilter(caps);
+    return hr;
+}
+
 HRESULT SpriteRender::Init(IDirect3DDevice9* device, CDisplayD3D9* display)
 {
     if (!device || !display)
@@ -47,10 +56,7 @@ HRESULT SpriteRender::Init(IDirect3DDevice9* device, ISpriteDisplay* display)
     m_pDevice = device;
     m_pDisplay = display;
     device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x7F7F7F7F);
-    m_Caps = {};
-    device->GetDeviceCaps(&m_Caps);
-    if (s_pfnCapsFilter)
-        s_pfnCapsFilter(&m_Caps);
+    ReadDeviceCaps(device, &m_Caps);
     m_bShaderModel3 = m_Caps.PixelShaderVersion >= D3DPS_VERSION(3, 0);
     if (!m_bShaderModel3)
         return S_OK;

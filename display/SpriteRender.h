@@ -94,10 +94,13 @@ public:
     // Device draw calls made by replays since construction.
     int DrawCallCount() const { return m_nDrawCalls; }
 
-    // Tests only: every later Init passes the device's capabilities through the filter (to
-    // take pixel shader 3.0 or the grey stages away); null restores the real ones.
+    // Tests only: every later Init, and every later device creation of the display, passes
+    // the device's capabilities through the filter (to take pixel shader 3.0, the grey stages
+    // or the anisotropy away); null restores the real ones.
     typedef void (*CapsFilter)(D3DCAPS9* caps);
     static void SetCapsFilterForTests(CapsFilter filter);
+    // The device's capabilities as the display and the batcher see them (through that filter).
+    static HRESULT ReadDeviceCaps(IDirect3DDevice9* device, D3DCAPS9* caps);
 
 private:
     // Flushes first when the draw would overflow the arrays, then stages it.

@@ -1,8 +1,10 @@
 #pragma once
 // A device that forwards every call to a real one, for the return codes that the real device
 // cannot be made to give here (Wine's windowed devices are hardly ever lost): Present,
-// TestCooperativeLevel and Reset answer with queued codes while any are queued. Everything
-// else, resources included, belongs to the real device.
+// TestCooperativeLevel and Reset answer with queued codes while any are queued. It also counts
+// EvictManagedResources, keeps the parameters of the last Reset as they were passed (the real
+// Reset writes its own back), and can hand out a surface of the test's as back buffer 0.
+// Everything else, resources included, belongs to the real device.
 //
 // The wrapper takes over one reference of the real device. When its own last reference goes it
 // releases the real device and keeps what that Release returned (InnerReleaseResult), so a
@@ -33,6 +35,12 @@ public:
     int PresentCalls() const { return m_presentCalls; }
     int CooperativeLevelCalls() const { return m_cooperativeCalls; }
     int ResetCalls() const { return m_resetCalls; }
+    int EvictCalls() const { return m_evictCalls; }
+    // The parameters the last Reset was called with, before the device saw them.
+    const D3DPRESENT_PARAMETERS& LastResetParameters() const { return m_lastReset; }
+    // GetBackBuffer(0, 0) answers with this surface (a reference is added) while it is set;
+    // the test keeps its own reference and clears it before releasing the surface.
+    void SetBackBufferOverride(IDirect3DSurface9* surface) { m_backBuffer = surface; }
     ULONG RefCount() const { return m_refs; }
     // What the real device's Release gave when the wrapper's last reference went; -1 before.
     long InnerReleaseResult() const { return m_innerReleaseResult; }
@@ -76,6 +84,8 @@ public:
     HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* a0) override
     {
         ++m_resetCalls;
+        if (a0)
+            m_lastReset = *a0;
         return Next(m_reset, [&] { return m_inner->Reset(a0); });
     }
 
@@ -83,7 +93,7 @@ public:
     UINT STDMETHODCALLTYPE GetAvailableTextureMem() override
         { return m_inner->GetAvailableTextureMem(); }
     HRESULT STDMETHODCALLTYPE EvictManagedResources() override
-        { return m_inner->EvictManagedResources(); }
+        { ++m_evictCalls; return m_inner->EvictManagedResources(); }
     HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D9** a0) override
         { return m_inner->GetDirect3D(a0); }
     HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS9* a0) override
@@ -105,7 +115,14 @@ public:
     UINT STDMETHODCALLTYPE GetNumberOfSwapChains() override
         { return m_inner->GetNumberOfSwapChains(); }
     HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT a0, UINT a1, D3DBACKBUFFER_TYPE a2, IDirect3DSurface9** a3) override
-        { return m_inner->GetBackBuffer(a0, a1, a2, a3); }
+    {
+        if (m_backBuffer && a0 == 0 && a1 == 0 && a3) {
+            m_backBuffer->AddRef();
+            *a3 = m_backBuffer;
+            return D3D_OK;
+        }
+        return m_inner->GetBackBuffer(a0, a1, a2, a3);
+    }
     HRESULT STDMETHODCALLTYPE GetRasterStatus(UINT a0, D3DRASTER_STATUS* a1) override
         { return m_inner->GetRasterStatus(a0, a1); }
     HRESULT STDMETHODCALLTYPE SetDialogBoxMode(WINBOOL a0) override
@@ -328,6 +345,9 @@ private:
     int m_presentCalls = 0;
     int m_cooperativeCalls = 0;
     int m_resetCalls = 0;
+    int m_evictCalls = 0;
+    D3DPRESENT_PARAMETERS m_lastReset = {};
+    IDirect3DSurface9* m_backBuffer = nullptr;
 };
 
 } // namespace harness

@@ -393,10 +393,17 @@ TEST_F(DisplayTest, LostDeviceRecoversThroughResetAndStaysCapturable)
     ASSERT_EQ(S_OK, display->BeginScene());
     EXPECT_FALSE(display->IsDeviceLost());
     EXPECT_EQ((Strings{"Lost", "Reset"}), log);
-    const D3DPRESENT_PARAMETERS& pp = display->GetPresentParams();
+    // As they went to the device: its Reset writes back parameters of its own.
+    const D3DPRESENT_PARAMETERS& pp = wrapper->LastResetParameters();
     EXPECT_EQ(D3DSWAPEFFECT_FLIP, pp.SwapEffect);
     EXPECT_EQ(D3DPRESENT_INTERVAL_DEFAULT, pp.PresentationInterval);
     EXPECT_EQ(static_cast<UINT>(kWidth), pp.BackBufferWidth);
+    EXPECT_EQ(static_cast<UINT>(kHeight), pp.BackBufferHeight);
+    EXPECT_EQ(2u, pp.BackBufferCount);
+    EXPECT_EQ(window->Handle(), pp.hDeviceWindow);
+    D3DDISPLAYMODE desktop = {};
+    CDisplayD3D9::s_pD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop);
+    EXPECT_EQ(desktop.Format, pp.BackBufferFormat);
     EXPECT_TRUE(pp.Windowed);
     ExpectDefaultStates(Device(), D3DTEXF_POINT, kWidth, kHeight);
 
@@ -501,4 +508,54 @@ TEST_F(DisplayTest, FullScreenDeviceChecksItsDepthBufferAgainstTheDisplayMode)
     EXPECT_EQ(d24s8, pp.EnableAutoDepthStencil != FALSE);
     EXPECT_EQ(S_OK, display->OnWindowResized()) << "an exclusive device keeps its mode";
     EXPECT_EQ(static_cast<int>(mode.Width), display->GetWidth());
+}
+
+// --- capability bits --------------------------------------------------------------------------
+
+namespace {
+
+uint32_t ExpectedCapsBits(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& pp)
+{
+    D3DCAPS9 caps = {};
+    SpriteRender::ReadDeviceCaps(device, &caps);
+    uint32_t bits = 0;
+    if ((caps.TextureOpCaps & D3DTEXOPCAPS_DOTPRODUCT3) && caps.MaxAnisotropy >= 3)
+        bits |= 0x01;
+    if (pp.EnableAutoDepthStencil)
+        bits |= 0xEE;
+    return bits;
+}
+
+void LowAnisotropy(D3DCAPS9* caps) { caps->MaxAnisotropy = 2; }
+
+} // namespace
+
+TEST_F(DisplayTest, CapsBitsDescribeTheDevice)
+{
+    D3DCAPS9 caps = {};
+    ASSERT_EQ(S_OK, Device()->GetDeviceCaps(&caps));
+    ASSERT_TRUE((caps.TextureOpCaps & D3DTEXOPCAPS_DOTPRODUCT3) && caps.MaxAnisotropy >= 3)
+        << "this platform's device offers the dot product and anisotropy";
+    EXPECT_EQ(ExpectedCapsBits(Device(), display->GetPresentParams()), display->GetCapsBits());
+    EXPECT_EQ(0x01u, display->GetCapsBits() & 0x01u);
+}
+
+// Each device reports its own bits: a device without enough anisotropy after one with it
+// (and the other way round) reports what it has.
+TEST_F(DisplayTest, CapsBitsAreThoseOfTheNewestDevice)
+{
+    const struct {
+        SpriteRender::CapsFilter filter;
+        uint32_t dotProductBit;
+    } devices[] = {{LowAnisotropy, 0}, {nullptr, 0x01}, {LowAnisotropy, 0}};
+    for (const auto& d : devices) {
+        SpriteRender::SetCapsFilterForTests(d.filter);
+        const HRESULT hr = display->CreateWindowed(window->Handle(), kWidth, kHeight);
+        SpriteRender::SetCapsFilterForTests(nullptr);
+        ASSERT_EQ(S_OK, hr);
+        WrapDevice();
+        EXPECT_EQ(d.dotProductBit, display->GetCapsBits() & 0x01u);
+        EXPECT_EQ(display->GetPresentParams().EnableAutoDepthStencil ? 0xEEu : 0u,
+                  display->GetCapsBits() & 0xEEu);
+    }
 }

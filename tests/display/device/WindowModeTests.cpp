@@ -154,3 +154,83 @@ TEST_F(DisplayTest, BorderlessTextureTargetTranslatesMouseMessages)
     display->SetRenderTarget(0);
     display->EndScene(false);
 }
+
+// --- a reset that fails inside a resize ---------------------------------------------------------
+
+namespace {
+
+// Draws a full-screen fill through the batcher and tells whether it reached the back buffer.
+::testing::AssertionResult FrameReachesThePixels(CDisplayD3D9& display, D3DCOLOR color)
+{
+    HRESULT hr = display.BeginScene();
+    if (FAILED(hr))
+        return ::testing::AssertionFailure() << "BeginScene gave 0x" << std::hex << hr;
+    display.Clear(0xFF000000, D3DCLEAR_TARGET);
+    display.FillRect(0, 0, display.GetWidth(), display.GetHeight(), color);
+    display.EndScene(false);
+    harness::CpuImage image;
+    if (!harness::ReadBackBackBuffer(CDisplayD3D9::s_pDevice, &image))
+        return ::testing::AssertionFailure() << "no back buffer";
+    return harness::PixelNear(image, image.width / 2, image.height / 2, color, 0, true);
+}
+
+} // namespace
+
+TEST_F(DisplayTest, FailedResetInAResizeIsReportedAndTheNextSceneRecovers)
+{
+    const struct {
+        HRESULT reset;
+        HRESULT reported;
+    } cases[] = {
+        {D3DERR_DEVICELOST, E_FAIL},
+        {D3DERR_INVALIDCALL, D3DERR_INVALIDCALL},
+        {E_OUTOFMEMORY, E_OUTOFMEMORY},
+        {D3DERR_DRIVERINTERNALERROR, D3DERR_DRIVERINTERNALERROR},
+    };
+    int size = 160;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Reset gives 0x" << std::hex << c.reset);
+        std::vector<std::string> log;
+        RecordingListener listener(&log, "");
+        display->AddEventListener(&listener);
+        window->SetClientSize(size, size / 2);
+        wrapper->QueueResetResult(c.reset);
+        EXPECT_EQ(c.reported, display->OnWindowResized());
+        EXPECT_TRUE(display->IsResetPending());
+        EXPECT_FALSE(display->GetSpriteRender()->HasBuffers()) << "released by the lost side";
+        EXPECT_EQ(Strings{"Lost"}, log);
+
+        // The real device answers D3D_OK when tested: the pending reset is made all the same.
+        ASSERT_TRUE(FrameReachesThePixels(*display, 0xFF00FF00));
+        EXPECT_FALSE(display->IsResetPending());
+        EXPECT_EQ((Strings{"Lost", "Lost", "Reset", "EndScene"}), log)
+            << "the second reset runs its whole cycle";
+        EXPECT_EQ(size, display->GetWidth());
+        harness::CpuImage image = BackBuffer();
+        EXPECT_EQ(size, image.width);
+        EXPECT_EQ(size / 2, image.height);
+        display->RemoveEventListener(&listener);
+        size += 16;
+    }
+}
+
+// A default-pool texture that the display does not know keeps the real Reset from succeeding:
+// the resize reports it, every scene tries again, and the first after its release recovers.
+TEST_F(DisplayTest, RealResetFailureIsRetriedUntilItSucceeds)
+{
+    IDirect3DTexture9* foreign = nullptr;
+    ASSERT_EQ(S_OK, Device()->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                            D3DPOOL_DEFAULT, &foreign, nullptr));
+    window->SetClientSize(200, 150);
+    EXPECT_EQ(D3DERR_INVALIDCALL, display->OnWindowResized());
+    EXPECT_TRUE(display->IsResetPending());
+    const int resets = wrapper->ResetCalls();
+    EXPECT_EQ(D3DERR_INVALIDCALL, display->BeginScene());
+    EXPECT_EQ(resets + 1, wrapper->ResetCalls()) << "each scene tries again";
+    EXPECT_TRUE(display->IsResetPending());
+
+    foreign->Release();
+    EXPECT_TRUE(FrameReachesThePixels(*display, 0xFF0000FF));
+    EXPECT_FALSE(display->IsResetPending());
+    EXPECT_EQ(200, display->GetWidth());
+}

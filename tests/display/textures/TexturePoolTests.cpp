@@ -398,6 +398,7 @@ TEST_F(DisplayTest, ResetKeepsManagedTexturesAndDropsDefaultPoolOnes)
 TEST_F(DisplayTest, EvictManagedResourcesReachesTheDevice)
 {
     EXPECT_EQ(S_OK, display->EvictManagedResources());
+    EXPECT_EQ(1, wrapper->EvictCalls());
 }
 
 TEST_F(DisplayTest, DestroyEmptiesThePool)
