@@ -374,6 +374,33 @@ TEST_F(DisplayTest, EndSceneNotifiesOverlaysInOrder)
     display->RemoveEventListener(&b);
 }
 
+// What a listener draws in OnDrawOverlay reaches the screen: the scene flushes once more.
+TEST_F(DisplayTest, OverlayDrawingReachesTheBackBuffer)
+{
+    struct OverlayPainter : RecordingListener {
+        OverlayPainter(std::vector<std::string>* log, CDisplayD3D9* d)
+            : RecordingListener(log, ""), display(d) {}
+        void OnDrawOverlay() override
+        {
+            RecordingListener::OnDrawOverlay();
+            display->FillRect(0, 0, kWidth / 2, kHeight, 0xFF00FF00);
+        }
+        CDisplayD3D9* display;
+    };
+    std::vector<std::string> log;
+    OverlayPainter painter(&log, display.get());
+    display->AddEventListener(&painter);
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->Clear(0xFF000080, D3DCLEAR_TARGET);
+    display->FillRect(kWidth / 2, 0, kWidth / 2, kHeight, 0xFFFF0000);
+    ASSERT_EQ(S_OK, display->EndScene(true));
+    harness::CpuImage image = BackBuffer();
+    EXPECT_TRUE(harness::PixelNear(image, kWidth / 4, kHeight / 2, 0xFF00FF00, 0, true));
+    EXPECT_TRUE(harness::PixelNear(image, 3 * kWidth / 4, kHeight / 2, 0xFFFF0000, 0, true));
+    EXPECT_EQ(0, display->GetSpriteRender()->Queue().CommandCount()) << "nothing left queued";
+    display->RemoveEventListener(&painter);
+}
+
 TEST_F(DisplayTest, LostDeviceRecoversThroughResetAndStaysCapturable)
 {
     std::vector<std::string> log;

@@ -274,9 +274,13 @@ TEST_F(DisplayTest, ReadBackFailuresAreReportedAndLeakNothing)
 {
     TextureHandle big = display->CreateTexture(64, 64, PIXEL_FORMAT_A8R8G8B8, true, 0);
     TextureHandle small = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    // The right size in another format: some runtimes convert instead of refusing.
+    TextureHandle wide = display->CreateTexture(32, 32, PIXEL_FORMAT_A16B16G16R16F, true, 0);
+    ASSERT_TRUE(big && small && wide);
     std::vector<uint32_t> out(32 * 32, 0xCDCDCDCD);
     for (int i = 0; i < 3; ++i)   // repeated failures must not pile up surface references
         EXPECT_EQ(D3DERR_INVALIDCALL, display->ReadBackRenderTarget(big, 0, 0, out.data(), 32));
+    EXPECT_EQ(D3DERR_INVALIDCALL, display->ReadBackRenderTarget(wide, 0, 0, out.data(), 32));
     EXPECT_EQ(1, display->ReadBackRenderTarget(0, 0, 0, out.data(), 32));
     EXPECT_EQ(1, display->ReadBackRenderTarget(4321, 0, 0, out.data(), 32));
     EXPECT_EQ(S_OK, display->ReadBackRenderTarget(small, 0, 0, nullptr, 32));

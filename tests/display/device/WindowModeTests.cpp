@@ -25,6 +25,12 @@ TEST_F(DisplayTest, SetDisplayModeWithTheCurrentModeChangesNothing)
     EXPECT_EQ(0, display->SetDisplayMode(true, screen.cx + 1, 100));
     EXPECT_EQ(0, display->SetDisplayMode(false, 100, screen.cy + 1));
     EXPECT_EQ(0, display->SetDisplayMode(false, -1, 100));
+    EXPECT_EQ(0, display->SetDisplayMode(false, 100, -1));
+    EXPECT_EQ(0, display->SetDisplayMode(true, 100, -1));
+    int w = 0, h = 0;
+    display->GetRequestedSize(&w, &h);
+    EXPECT_EQ(kWidth, w) << "a refused mode stores nothing";
+    EXPECT_EQ(kHeight, h);
     RECT after = {};
     GetWindowRect(window->Handle(), &after);
     EXPECT_TRUE(EqualRect(&before, &after));
@@ -76,6 +82,10 @@ TEST_F(DisplayTest, BorderlessModeCoversTheScreenAndFramedModeComesBack)
     GetWindowRect(window->Handle(), &rect);
     EXPECT_EQ(framedRect.left, rect.left);
     EXPECT_EQ(framedRect.top, rect.top);
+    // The window takes the client size plus its frame and caption.
+    EXPECT_EQ(200 + 2 * GetSystemMetrics(SM_CXFRAME), rect.right - rect.left);
+    EXPECT_EQ(100 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION),
+              rect.bottom - rect.top);
     EXPECT_EQ(static_cast<UINT>(200), display->GetPresentParams().BackBufferWidth);
     display->RemoveEventListener(&listener);
 }
@@ -93,6 +103,28 @@ TEST_F(DisplayTest, FramedResizeTakesTheClientSizeAsRequestedSize)
     harness::CpuImage image = BackBuffer();
     EXPECT_EQ(300, image.width);
     EXPECT_EQ(200, image.height);
+}
+
+TEST_F(DisplayTest, ResizeForSwapChainsGrowsToTheLargestChain)
+{
+    struct Restore {
+        ~Restore()
+        {
+            CDisplayD3D9::s_nSwapChainMaxWidth = 0;
+            CDisplayD3D9::s_nSwapChainMaxHeight = 0;
+        }
+    } restore;
+    window->SetClientSize(120, 90);
+    CDisplayD3D9::s_nSwapChainMaxWidth = 300;
+    CDisplayD3D9::s_nSwapChainMaxHeight = 60;
+    ASSERT_EQ(S_OK, display->ResizeBackBuffer(window->Handle(), true));
+    EXPECT_EQ(300, display->GetWidth()) << "raised to the widest chain";
+    EXPECT_EQ(90, display->GetHeight()) << "the client is higher than every chain";
+    EXPECT_EQ(300, BackBuffer().width);
+
+    ASSERT_EQ(S_OK, display->ResizeBackBuffer(window->Handle(), false));
+    EXPECT_EQ(120, display->GetWidth()) << "the chains count only when asked";
+    EXPECT_EQ(90, display->GetHeight());
 }
 
 TEST_F(DisplayTest, EmptyClientAreaGivesAOnePixelBackBuffer)
@@ -141,11 +173,20 @@ TEST_F(DisplayTest, BorderlessTextureTargetTranslatesMouseMessages)
     display->SetDisplayMode(false, 320, 240);
     ASSERT_EQ(S_OK, display->BeginScene());
     display->SetRenderTarget(target);
-    LPARAM lParam = MAKELPARAM(10, -20);
-    EXPECT_EQ(1, display->TranslateMouseMessage(WM_LBUTTONDOWN, 0, &lParam));
-    EXPECT_EQ(MAKELPARAM(10, -20), lParam);
-    EXPECT_EQ(0, display->TranslateMouseMessage(WM_KEYDOWN, 0, &lParam));
-    EXPECT_EQ(1, display->TranslateMouseMessage(WM_MOUSELEAVE, 0, &lParam));
+    const struct {
+        UINT message;
+        int translated;
+    } messages[] = {
+        {WM_MOUSEMOVE, 1},  {WM_LBUTTONDOWN, 1}, {WM_MBUTTONDBLCLK, 1}, {WM_MOUSEWHEEL, 1},
+        {0x20B, 0},         {0x1FF, 0},          {WM_MOUSEHOVER, 1},    {0x2A2, 0},
+        {WM_MOUSELEAVE, 1}, {WM_KEYDOWN, 0},
+    };
+    for (const auto& m : messages) {
+        LPARAM lParam = MAKELPARAM(10, -20);
+        EXPECT_EQ(m.translated, display->TranslateMouseMessage(m.message, 0, &lParam))
+            << "message 0x" << std::hex << m.message;
+        EXPECT_EQ(MAKELPARAM(10, -20), lParam);
+    }
     RECT clip = {10, 20, 50, 60};
     display->ClipCursorRect(&clip);
     EXPECT_EQ(10, clip.left) << "client and back-buffer coordinates agree";

@@ -370,11 +370,16 @@ TEST_F(DisplayTest, ResetKeepsManagedTexturesAndDropsDefaultPoolOnes)
     keeper.copy = display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, false, 2);
     FillTarget(keeper.target, 0xFFCC3300);
     ASSERT_TRUE(display->CopyTexture(keeper.target, keeper.copy));
+    // A copy destination in the default pool is no render target and goes all the same.
+    const TextureHandle destination =
+        display->CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, false, 0);
+    ASSERT_TRUE(display->CopyTexture(keeper.copy, destination));
     const int managedBytes = display->GetTextureSize(managed) + display->GetTextureSize(keeper.copy);
     display->AddEventListener(&keeper);
 
     window->SetClientSize(200, 100);
     ASSERT_EQ(S_OK, display->OnWindowResized());
+    EXPECT_EQ(nullptr, TextureManager().GetTexture(destination)) << "the copy destination went";
 
     // Managed and system-memory textures survive with their bytes and contents.
     ImagePtr back(CreateRawImage(16, 16, PIXEL_FORMAT_A8R8G8B8));
