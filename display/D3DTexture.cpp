@@ -168,6 +168,12 @@ bool CD3DTexture::CopyFrom(CD3DTexture* source)
     IDirect3DDevice9* device = CDisplayD3D9::s_pDevice;
     if (!source || !device || !source->m_pSurface || !m_pSurface)
         return false;
+    // Direct3D copies only between surfaces of one size and format; some runtimes stretch and
+    // convert instead of refusing, so the rule is kept here.
+    D3DSURFACE_DESC from = {}, to = {};
+    if (FAILED(source->m_pSurface->GetDesc(&from)) || FAILED(m_pSurface->GetDesc(&to)) ||
+        from.Width != to.Width || from.Height != to.Height || from.Format != to.Format)
+        return false;
     if (source->IsRenderTarget() && !IsRenderTarget() && m_nPool == D3DPOOL_SYSTEMMEM)
         return device->GetRenderTargetData(source->m_pSurface, m_pSurface) == S_OK;
     if (!source->IsRenderTarget() && !IsRenderTarget() && source->m_nPool == D3DPOOL_SYSTEMMEM &&

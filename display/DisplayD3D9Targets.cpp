@@ -256,7 +256,8 @@ bool CDisplayD3D9::CaptureBackBuffer(uint32_t** out)
     if (FAILED(backBuffer->GetDesc(&desc)) || desc.Width < static_cast<UINT>(m_nWidth) ||
         desc.Height < static_cast<UINT>(m_nHeight))
         return false;
-    const bool wide = desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8;
+    if (!IsCapturableFormat(desc.Format))
+        return false;
     RECT rect = {0, 0, m_nWidth, m_nHeight};
     D3DLOCKED_RECT locked = {};
     // Locked first: a failed lock leaves nothing allocated.
@@ -269,17 +270,9 @@ bool CDisplayD3D9::CaptureBackBuffer(uint32_t** out)
         backBuffer->UnlockRect();
         return false;
     }
-    for (int y = 0; y < m_nHeight; ++y) {
-        const char* row = static_cast<const char*>(locked.pBits) + y * locked.Pitch;
-        uint32_t* target = pixels + static_cast<size_t>(y) * static_cast<size_t>(m_nWidth);
-        if (wide) {
-            std::memcpy(target, row, static_cast<size_t>(m_nWidth) * sizeof(uint32_t));
-        } else {
-            const auto* source = reinterpret_cast<const uint16_t*>(row);
-            for (int x = 0; x < m_nWidth; ++x)
-                target[x] = ExpandR5G6B5(source[x]);
-        }
-    }
+    for (int y = 0; y < m_nHeight; ++y)
+        DecodeBackBufferRow(desc.Format, static_cast<const char*>(locked.pBits) + y * locked.Pitch,
+                            m_nWidth, pixels + static_cast<size_t>(y) * static_cast<size_t>(m_nWidth));
     backBuffer->UnlockRect();
     *out = pixels;
     return true;

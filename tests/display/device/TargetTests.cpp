@@ -307,6 +307,54 @@ TEST_F(DisplayTest, CaptureCopiesTheBackBuffer)
     EXPECT_FALSE(display->CaptureBackBuffer(nullptr));
 }
 
+// Back buffers of the 16-bit formats (a full-screen device at 16-bit colour, a 16-bit desktop),
+// stood in for by a surface of that format that the device hands out as its back buffer.
+TEST_F(DisplayTest, CaptureDecodesSixteenBitBackBuffersAndRefusesOtherFormats)
+{
+    const struct {
+        D3DFORMAT format;
+        uint16_t left, right;
+        uint32_t expectLeft, expectRight;
+    } cases[] = {
+        {D3DFMT_R5G6B5, 0xF800, 0x07E0, 0xFFF80000, 0xFF00FC00},
+        {D3DFMT_X1R5G5B5, 0x7C00, 0x03E0, 0xFFF80000, 0xFF00F800},
+    };
+    for (const auto& c : cases) {
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(S_OK, Device()->CreateOffscreenPlainSurface(kWidth, kHeight, c.format,
+                                                              D3DPOOL_SYSTEMMEM, &surface, nullptr))
+            << "format " << c.format;
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(S_OK, surface->LockRect(&locked, nullptr, 0));
+        for (int y = 0; y < kHeight; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(static_cast<char*>(locked.pBits) +
+                                                    y * locked.Pitch);
+            for (int x = 0; x < kWidth; ++x)
+                row[x] = x < kWidth / 2 ? c.left : c.right;
+        }
+        surface->UnlockRect();
+        wrapper->SetBackBufferOverride(surface);
+        uint32_t* pixels = nullptr;
+        EXPECT_TRUE(display->CaptureBackBuffer(&pixels)) << "format " << c.format;
+        wrapper->SetBackBufferOverride(nullptr);
+        surface->Release();
+        ASSERT_NE(nullptr, pixels);
+        EXPECT_EQ(c.expectLeft, pixels[10 * kWidth + 10]) << "format " << c.format;
+        EXPECT_EQ(c.expectRight, pixels[(kHeight - 1) * kWidth + kWidth - 1]);
+        std::free(pixels);
+    }
+
+    IDirect3DSurface9* other = nullptr;
+    ASSERT_EQ(S_OK, Device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A4R4G4B4,
+                                                          D3DPOOL_SYSTEMMEM, &other, nullptr));
+    wrapper->SetBackBufferOverride(other);
+    uint32_t* pixels = nullptr;
+    EXPECT_FALSE(display->CaptureBackBuffer(&pixels)) << "a format it cannot read";
+    EXPECT_EQ(nullptr, pixels);
+    wrapper->SetBackBufferOverride(nullptr);
+    other->Release();
+}
+
 TEST_F(DisplayTest, CaptureRefusesABackBufferSmallerThanTheDisplay)
 {
     // A borderless switch takes the screen's size at once; the back buffer follows only at the

@@ -84,3 +84,33 @@ TEST(BackBufferPixels, R5G6B5ExpandsByShiftingWithOpaqueAlpha)
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, ExpandR5G6B5(c.pixel)) << std::hex << c.pixel;
 }
+
+TEST(BackBufferPixels, RowsDecodeByTheirFormat)
+{
+    // Room for the 32-bit formats' reading too: the format is the caller's to get right.
+    const uint16_t sixteen[8] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const struct {
+        D3DFORMAT format;
+        uint32_t expected[4];
+    } cases[] = {
+        {D3DFMT_R5G6B5, {0xFFF80000, 0xFF00FC00, 0xFF0000F8, 0xFFF8FCF8}},
+        // The same words read with five bits a channel.
+        {D3DFMT_X1R5G5B5, {0xFFF00000, 0xFF08F800, 0xFF0000F8, 0xFFF8F8F8}},
+        {D3DFMT_A1R5G5B5, {0xFFF00000, 0xFF08F800, 0xFF0000F8, 0xFFF8F8F8}},
+    };
+    for (const auto& c : cases) {
+        uint32_t out[4] = {};
+        ASSERT_TRUE(IsCapturableFormat(c.format));
+        DecodeBackBufferRow(c.format, sixteen, 4, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.expected[i], out[i]) << "format " << c.format << " pixel " << i;
+    }
+    const uint32_t wide[2] = {0x12345678, 0x00ABCDEF};
+    uint32_t out[2] = {};
+    DecodeBackBufferRow(D3DFMT_X8R8G8B8, wide, 2, out);
+    EXPECT_EQ(wide[0], out[0]);
+    EXPECT_EQ(wide[1], out[1]);
+    for (D3DFORMAT refused : {D3DFMT_A2R10G10B10, D3DFMT_A4R4G4B4, D3DFMT_R8G8B8, D3DFMT_A16B16G16R16F,
+                              D3DFMT_UNKNOWN})
+        EXPECT_FALSE(IsCapturableFormat(refused)) << refused;
+}

@@ -333,6 +333,39 @@ TEST_F(DisplayTest, CopiesGoFromTargetToSystemMemoryAndFromSystemMemoryToDefault
     EXPECT_FALSE(display->CopyTexture(target, 0));
 }
 
+TEST_F(DisplayTest, CopiesBetweenOtherSizesOrFormatsAreRefused)
+{
+    TextureHandle target = display->CreateTexture(16, 16, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    TextureHandle system = display->CreateTexture(16, 16, PIXEL_FORMAT_A8R8G8B8, false, 2);
+    ASSERT_TRUE(target && system);
+    FillTarget(target, 0xFF11AA22);
+    const struct {
+        TextureHandle source;
+        int width, height, pool;
+        PixelFormat format;
+        const char* what;
+    } cases[] = {
+        {target, 32, 32, 2, PIXEL_FORMAT_A8R8G8B8, "target into a larger system copy"},
+        {target, 8, 16, 2, PIXEL_FORMAT_A8R8G8B8, "target into a narrower system copy"},
+        {target, 16, 16, 2, PIXEL_FORMAT_A4R4G4B4, "target into another format"},
+        {system, 16, 8, 0, PIXEL_FORMAT_A8R8G8B8, "system copy into a lower default texture"},
+        {system, 16, 16, 0, PIXEL_FORMAT_A1R5G5B5, "system copy into another format"},
+    };
+    for (const auto& c : cases) {
+        TextureHandle destination = display->CreateTexture(c.width, c.height, c.format, false, c.pool);
+        ASSERT_NE(0, destination) << c.what;
+        EXPECT_FALSE(display->CopyTexture(c.source, destination)) << c.what;
+        if (c.pool == 2) {
+            // Nothing reached the destination.
+            ImagePtr back(CreateRawImage(c.width, c.height, c.format));
+            RawImage* raw = back.get();
+            ASSERT_TRUE(display->ReadTexture(destination, &raw)) << c.what;
+            EXPECT_EQ(0, back->pixels[0] | back->pixels[1]) << c.what;
+        }
+        display->ReleaseTexture(destination);
+    }
+}
+
 // --- device reset -----------------------------------------------------------------------------
 
 // Keeps a system-memory copy of a render target and remakes the target after every reset, as
