@@ -3,6 +3,7 @@
 #include <d3dx9.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "DisplayD3D9.h"
@@ -41,14 +42,19 @@ bool DecodeDxt(const RawImage* image, uint32_t** out)
 
 } // namespace
 
-int EstimateTextureBytes(int width, int height, D3DFORMAT format)
+long long EstimateTextureBytes(int width, int height, D3DFORMAT format)
 {
-    int perPixel = 2;
+    long long perPixel = 2;
     if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5)
         perPixel = 4;
     else if (format == D3DFMT_A16B16G16R16F)
         perPixel = 8;
-    return width * height * perPixel;
+    return static_cast<long long>(width) * height * perPixel;
+}
+
+int SaturatedBytes(long long bytes)
+{
+    return bytes > INT_MAX ? INT_MAX : static_cast<int>(bytes);
 }
 
 D3DFORMAT ToSupportedD3DFormat(PixelFormat format)

@@ -14,8 +14,11 @@ class CDisplayD3D9;
 struct SpriteVertex;
 
 // Estimated bytes of a texture: 4 a pixel for A8R8G8B8, DXT3 and DXT5, 8 for A16B16G16R16F,
-// 2 for every other format (DXT1 included). An estimate for statistics only.
-int EstimateTextureBytes(int width, int height, D3DFORMAT format);
+// 2 for every other format (DXT1 included). An estimate for statistics only, in 64 bits: the
+// largest textures count 2 GiB and more.
+long long EstimateTextureBytes(int width, int height, D3DFORMAT format);
+// A byte count as the int results of the interfaces give it: INT_MAX for more.
+int SaturatedBytes(long long bytes);
 
 // The Direct3D format of a pixel format that the adapter takes as a texture; otherwise
 // A1R5G5B5 for DXT1 and A8R8G8B8 for the rest.
@@ -46,7 +49,7 @@ public:
 
     IDirect3DTexture9* GetTexture() const { return m_pTexture; }
     IDirect3DSurface9* GetSurface() const { return m_pSurface; }
-    int GetBytes() const { return m_nBytes; }
+    long long GetBytes() const { return m_nBytes; }
     int GetTexWidth() const { return m_nTexWidth; }
     int GetTexHeight() const { return m_nTexHeight; }
     void GetTexSize(int* width, int* height) const;
@@ -77,7 +80,7 @@ public:
 private:
     IDirect3DTexture9* m_pTexture = nullptr;
     IDirect3DSurface9* m_pSurface = nullptr;
-    int m_nBytes = 0;
+    long long m_nBytes = 0;
     int m_nTexWidth = 0;
     int m_nTexHeight = 0;
     int m_nImageWidth = 0;

@@ -39,7 +39,8 @@ public:
     // Every texture goes; the slot table keeps its size.
     void ReleaseAll();
 
-    int GetTotalBytes() const { return m_nTotalBytes; }
+    // Bytes of every live texture, in 64 bits.
+    long long GetTotalBytes() const { return m_nTotalBytes; }
     int GetSlotCount() const { return static_cast<int>(m_Textures.size()); }
     int GetLiveCount() const;
 
@@ -48,7 +49,7 @@ private:
     TextureHandle Adopt(std::unique_ptr<CD3DTexture> texture);
     void Free(TextureHandle handle);
 
-    int m_nTotalBytes = 0;
+    long long m_nTotalBytes = 0;
     std::list<int> m_FreeHandles;
     std::vector<std::unique_ptr<CD3DTexture>> m_Textures;
 };

@@ -128,7 +128,10 @@ void CDisplayD3D9::DecodeDXT5(RawImage* image, uint32_t** out)
         DecompressDXT5(image, out);
 }
 
-int CDisplayD3D9::GetTextureMemory() { return TextureManager().GetTotalBytes(); }
+int CDisplayD3D9::GetTextureMemory()
+{
+    return SaturatedBytes(TextureManager().GetTotalBytes());
+}
 
 bool CDisplayD3D9::ConvertImageFormat(RawImage* source, RawImage* destination)
 {
@@ -150,5 +153,5 @@ int CDisplayD3D9::GetTextureHeight(TextureHandle handle)
 int CDisplayD3D9::GetTextureSize(TextureHandle handle)
 {
     CD3DTexture* texture = TextureManager().GetTexture(handle);
-    return texture ? texture->GetBytes() : 0;
+    return texture ? SaturatedBytes(texture->GetBytes()) : 0;
 }

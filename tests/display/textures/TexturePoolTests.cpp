@@ -1,6 +1,7 @@
 // The texture pool on the real device: handles, references, bytes, copies, images, resets.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -449,4 +450,26 @@ TEST_F(DisplayTest, DestroyEmptiesThePool)
     EXPECT_EQ(0, TextureManager().GetLiveCount());
     EXPECT_EQ(0, display->GetTextureMemory());
     EXPECT_EQ(0, wrapper->InnerReleaseResult()) << "no texture kept the device";
+}
+
+// The largest textures count 2 GiB and more: the counts saturate instead of turning negative,
+// and the total comes back exactly when they go.
+TEST_F(DisplayTest, ByteCountsOfTheLargestTexturesSaturate)
+{
+    EXPECT_EQ(2147483648LL, EstimateTextureBytes(16384, 16384, D3DFMT_A16B16G16R16F));
+    const TextureHandle huge =
+        display->CreateTexture(16384, 16384, PIXEL_FORMAT_A16B16G16R16F, false, 0);
+    if (!huge)
+        GTEST_SKIP() << "this device makes no 16384 x 16384 texture";
+    EXPECT_EQ(INT_MAX, display->GetTextureSize(huge));
+    EXPECT_EQ(INT_MAX, display->GetTextureMemory());
+    const TextureHandle large = display->CreateTexture(16384, 16384, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_NE(0, large);
+    EXPECT_EQ(1 << 30, display->GetTextureSize(large));
+    EXPECT_EQ(INT_MAX, display->GetTextureMemory());
+    EXPECT_EQ(3LL << 30, TextureManager().GetTotalBytes());
+    display->ReleaseTexture(huge);
+    EXPECT_EQ(1 << 30, display->GetTextureMemory());
+    display->ReleaseTexture(large);
+    EXPECT_EQ(0, display->GetTextureMemory());
 }
