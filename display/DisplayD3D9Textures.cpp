@@ -112,9 +112,8 @@ bool CDisplayD3D9::ConvertImage(RawImage* source, RawImage** out, PixelFormat fo
         if (padded)
             *padded = false;
     }
-    // A failed conversion hands back nothing rather than a record of zeros.
-    if (!converted)
-        FreeRawImage(out);
+    // A failed conversion still hands out the record the caller asked for, zeroed (the
+    // conversion writes only once it has succeeded), and says that it failed.
     return converted;
 }
 

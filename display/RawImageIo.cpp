@@ -105,7 +105,10 @@ bool WriteRawImage(const RawImage* image, FILE* file)
     unsigned char header[kHeaderSize] = {};
     if (!image)
         return std::fwrite(header, 1, kHeaderSize, file) == kHeaderSize;
-    if (!IsRawImageSound(image))
+    // Only what the file reader reads back: a format with pixels, at its own pitch, in sizes
+    // the reader takes.
+    const FileHeader fields = {image->width, image->height, image->pitch, image->format};
+    if (!HeaderIsAcceptable(fields, kRawImageFileMaxSide))
         return false;
     WriteLe32(header, image->width);
     WriteLe32(header + 4, image->height);

@@ -11,7 +11,8 @@
 constexpr int kRawImageFileMaxSide = 16384;
 constexpr int kRawImageVfsMaxSide = 2048;
 
-// A null image writes a header of 16 zero bytes. False for a null file or a failed write.
+// A null image writes a header of 16 zero bytes. False for a null file, a failed write, and an
+// image that ReadRawImage would refuse (which writes nothing).
 bool WriteRawImage(const RawImage* image, FILE* file);
 bool ReadRawImage(RawImage** out, FILE* file);
 // Reads through the host's virtual file system (vfread) from an open handle.

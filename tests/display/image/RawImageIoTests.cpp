@@ -178,6 +178,45 @@ TEST(RawImageFile, EveryReaderGivesBackWhatWasWritten)
     }
 }
 
+// The writer takes only what the file reader reads back, and writes nothing of the others.
+TEST(RawImageFile, TheWriterRefusesWhatTheReaderRefuses)
+{
+    ImageHolder halfFloat(CreateRawImage(4, 4, PIXEL_FORMAT_A16B16G16R16F));
+    ImageHolder tooWide(CreateRawImage(kRawImageFileMaxSide + 1, 1, PIXEL_FORMAT_8BIT));
+    ImageHolder tooHigh(CreateRawImage(1, kRawImageFileMaxSide + 1, PIXEL_FORMAT_8BIT));
+    RawImage* widePitch = MakeRecord(4, 4, 32, PIXEL_FORMAT_A8R8G8B8, 128);
+    RawImage* unknown = MakeRecord(4, 4, 16, 9, 64);
+    RawImage* noWidth = MakeRecord(0, 4, 16, PIXEL_FORMAT_A8R8G8B8, 64);
+    const struct {
+        const char* what;
+        const RawImage* image;
+    } cases[] = {
+        {"a pitch larger than its format's", widePitch},
+        {"a format without pixels", halfFloat},
+        {"a format outside the table", unknown},
+        {"no width", noWidth},
+        {"wider than the reader takes", tooWide},
+        {"higher than the reader takes", tooHigh},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(nullptr, c.image) << c.what;
+        TempFile file;
+        EXPECT_FALSE(WriteRawImage(c.image, file.file)) << c.what;
+        EXPECT_TRUE(file.Contents().empty()) << c.what << ": nothing written";
+    }
+    std::free(widePitch);
+    std::free(unknown);
+    std::free(noWidth);
+
+    // At the largest size the reader takes, the file reads back.
+    ImageHolder largest(CreateRawImage(kRawImageFileMaxSide, 2, PIXEL_FORMAT_8BIT));
+    largest->pixels[kRawImageFileMaxSide + 7] = 0x5A;
+    Bytes bytes = Written(largest);
+    ImageHolder read;
+    ASSERT_TRUE(ReadWith(Reader::File, bytes, read.Out()));
+    EXPECT_EQ(0x5A, read->pixels[kRawImageFileMaxSide + 7]);
+}
+
 TEST(RawImageFile, TheMemoryReaderLeavesItsCursorBehindEachImage)
 {
     ImageHolder first(CreateRawImage(4, 4, PIXEL_FORMAT_DXT1));

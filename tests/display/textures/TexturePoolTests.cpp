@@ -283,9 +283,16 @@ TEST_F(DisplayTest, ConvertImageReportsTheRealResult)
     EXPECT_EQ(0, std::memcmp(aligned->pixels, out->pixels, RawImagePixelBytes(aligned.get())));
     FreeRawImage(&out);
 
-    // 8-bit images have no Direct3D format: the conversion fails and nothing is handed back.
+    // 8-bit images have no Direct3D format: the conversion fails, and the caller still gets a
+    // zeroed record of the size and format it asked for.
     EXPECT_FALSE(display->ConvertImage(source.get(), &out, PIXEL_FORMAT_8BIT, &padded));
-    EXPECT_EQ(nullptr, out);
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(8, out->width);
+    EXPECT_EQ(8, out->height);
+    EXPECT_EQ(PIXEL_FORMAT_8BIT, out->format);
+    for (int i = 0; i < RawImagePixelBytes(out); ++i)
+        ASSERT_EQ(0, out->pixels[i]) << "byte " << i;
+    FreeRawImage(&out);
     EXPECT_FALSE(display->ConvertImage(nullptr, &out, PIXEL_FORMAT_A8R8G8B8, &padded));
 }
 
@@ -304,6 +311,12 @@ TEST_F(DisplayTest, DecodeDxt5RefusesOtherFormats)
     std::free(expected);
     std::free(out);
     display->DecodeDXT5(nullptr, &out);
+    EXPECT_EQ(nullptr, out);
+    // A header whose pitch over its block rows passes what any record holds.
+    ImagePtr lying = PatternImage(8, 8, PIXEL_FORMAT_DXT5);
+    lying->pitch = 1 << 30;
+    out = reinterpret_cast<uint32_t*>(1);
+    display->DecodeDXT5(lying.get(), &out);
     EXPECT_EQ(nullptr, out);
 }
 
