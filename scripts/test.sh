@@ -10,4 +10,6 @@ export VELUMBRA_BUILD=$BUILD_DIR
 trap velumbra_stop_wine EXIT
 velumbra_start_wine
 cd "$BUILD_DIR"
+# Pictures of failed pixel comparisons belong to this run only.
+rm -rf "$BUILD_DIR/bin/test-failures"
 ctest --output-on-failure -j"${TEST_JOBS:-$(nproc)}" "$@"

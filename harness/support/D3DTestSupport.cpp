@@ -1,5 +1,7 @@
 #include "D3DTestSupport.h"
 
+#include "FailureImages.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -220,9 +222,12 @@ bool ColorsClose(uint32_t actual, uint32_t expected, int tolerance, bool ignoreA
                << "pixel (" << x << ", " << y << ") outside " << image.width << "x"
                << image.height;
     auto result = ColorNear(image.At(x, y), expected, tolerance, ignoreAlpha);
-    if (!result)
+    if (!result) {
+        const std::string file = SaveFailureImage(image, "actual");
         return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << "): " << result.message();
+               << "pixel (" << x << ", " << y << "): " << result.message()
+               << (file.empty() ? "" : "; actual image: ") << file;
+    }
     return result;
 }
 

@@ -79,7 +79,8 @@ bool ReadBackBackBuffer(IDirect3DDevice9* device, CpuImage* out);
 bool ColorsClose(uint32_t actual, uint32_t expected, int tolerance, bool ignoreAlpha = false);
 ::testing::AssertionResult ColorNear(uint32_t actual, uint32_t expected, int tolerance = 2,
                                      bool ignoreAlpha = false);
-// Colour at (x, y) of the image, checked against the expectation, naming the place.
+// Colour at (x, y) of the image, checked against the expectation, naming the place; a failure
+// writes the image as a PNG file and says where (FailureImages.h).
 ::testing::AssertionResult PixelNear(const CpuImage& image, int x, int y, uint32_t expected,
                                      int tolerance = 2, bool ignoreAlpha = false);
 
