@@ -158,8 +158,8 @@ public:
 
     // --- for the module, the batcher, the pool and the swap chains ------------------------------
     // Sets the viewport and the matching pixel projection (c0-c3 of the vertex programs). A
-    // rectangle that reaches past the bound target keeps the whole target as the device's
-    // viewport, so the rectangle's projection is stretched over the target.
+    // rectangle that reaches past the bound texture target keeps the whole target as the
+    // device's viewport, so the rectangle's projection is stretched over the target.
     void ApplyViewport(const D3DVIEWPORT9* viewport);
     // Back buffer from the window's client area; growToSwapChains keeps it at least as large
     // as every additional swap chain.
@@ -223,8 +223,9 @@ private:
     void AcquireDefaultSurfaces();
     // The back buffer's depth-stencil surface is at least width x height.
     bool DepthStencilCovers(UINT width, UINT height) const;
-    // The size of the surface bound as render target 0.
-    bool GetBoundTargetSize(UINT* width, UINT* height) const;
+    // The size of the surface bound as render target 0 when it is a texture's (not a back
+    // buffer).
+    bool GetBoundTextureTargetSize(UINT* width, UINT* height) const;
     bool HasBoundDepthStencil() const;
     bool HasDepthStencil() const { return m_PresentParams.EnableAutoDepthStencil != FALSE; }
     // The five fonts, made at every device creation and released when the device goes.

@@ -300,17 +300,18 @@ HRESULT CDisplayD3D9::CheckDevice()
     return ResetDevice();
 }
 
-bool CDisplayD3D9::GetBoundTargetSize(UINT* width, UINT* height) const
+bool CDisplayD3D9::GetBoundTextureTargetSize(UINT* width, UINT* height) const
 {
     IDirect3DSurface9* target = nullptr;
     if (!s_pDevice || FAILED(s_pDevice->GetRenderTarget(0, &target)) || !target)
         return false;
     D3DSURFACE_DESC desc = {};
-    const bool known = SUCCEEDED(target->GetDesc(&desc));
+    const bool texture = target != m_pBackBuffer && target != m_pChainBackBuffer &&
+                         SUCCEEDED(target->GetDesc(&desc));
     target->Release();
     *width = desc.Width;
     *height = desc.Height;
-    return known;
+    return texture;
 }
 
 void CDisplayD3D9::ApplyViewport(const D3DVIEWPORT9* viewport)
@@ -318,14 +319,14 @@ void CDisplayD3D9::ApplyViewport(const D3DVIEWPORT9* viewport)
     if (!viewport || !s_pDevice || (viewport->Width == 0 && viewport->Height == 0))
         return;
 
-    // Direct3D 9 refuses a viewport that reaches past the bound target and keeps the one it
+    // Direct3D 9 refuses a viewport that reaches past a texture target and keeps the one it
     // has, the whole target after a switch, while the projection follows the rectangle: what
     // is laid out for the back buffer then covers a smaller target whole, as the post-effect
     // passes expect. Some runtimes take the larger viewport and clip it, which would show
     // only its top-left part, so the rule is kept here.
     D3DVIEWPORT9 onDevice = *viewport;
     UINT targetWidth = 0, targetHeight = 0;
-    if (GetBoundTargetSize(&targetWidth, &targetHeight) &&
+    if (GetBoundTextureTargetSize(&targetWidth, &targetHeight) &&
         (static_cast<unsigned long long>(viewport->X) + viewport->Width > targetWidth ||
          static_cast<unsigned long long>(viewport->Y) + viewport->Height > targetHeight)) {
         onDevice.X = 0;

@@ -177,3 +177,19 @@ TEST_F(TargetDrawTest, ClipOfTheTargetsSizeDrawsInItsPixels)
     EXPECT_TRUE(harness::PixelNear(image, 89, 70, kBlue));
     display->ReleaseTexture(target);
 }
+
+// On the back buffer a clip that reaches past its edge still draws in its pixels: only
+// texture targets stretch a rectangle they cannot hold.
+TEST_F(TargetDrawTest, ClipPastTheBackBufferStillDrawsInItsPixels)
+{
+    ASSERT_EQ(S_OK, display->BeginScene());
+    display->Clear(kGround, D3DCLEAR_TARGET);
+    display->SetClipRect(kWidth / 2, 0, kWidth, kHeight, 0, 1);
+    display->FillRect(kWidth / 2, 0, kWidth / 4, kHeight, kRed);
+    display->SetClipRect(0, 0, kWidth, kHeight, 0, 1);
+    display->EndScene(false);
+    harness::CpuImage image = BackBuffer();
+    EXPECT_TRUE(harness::PixelNear(image, kWidth / 4, kHeight / 2, kGround, 0, true));
+    EXPECT_TRUE(harness::PixelNear(image, 5 * kWidth / 8, kHeight / 2, kRed, 0, true));
+    EXPECT_TRUE(harness::PixelNear(image, 7 * kWidth / 8, kHeight / 2, kGround, 0, true));
+}
