@@ -470,6 +470,7 @@ TEST_F(DisplayTest, DestroyEmptiesThePool)
 TEST_F(DisplayTest, ByteCountsOfTheLargestTexturesSaturate)
 {
     EXPECT_EQ(2147483648LL, EstimateTextureBytes(16384, 16384, D3DFMT_A16B16G16R16F));
+    const int before = display->GetTextureMemory();   // what the display holds itself
     const TextureHandle huge =
         display->CreateTexture(16384, 16384, PIXEL_FORMAT_A16B16G16R16F, false, 0);
     if (!huge)
@@ -480,9 +481,9 @@ TEST_F(DisplayTest, ByteCountsOfTheLargestTexturesSaturate)
     ASSERT_NE(0, large);
     EXPECT_EQ(1 << 30, display->GetTextureSize(large));
     EXPECT_EQ(INT_MAX, display->GetTextureMemory());
-    EXPECT_EQ(3LL << 30, TextureManager().GetTotalBytes());
+    EXPECT_EQ(before + (3LL << 30), TextureManager().GetTotalBytes());
     display->ReleaseTexture(huge);
-    EXPECT_EQ(1 << 30, display->GetTextureMemory());
+    EXPECT_EQ(before + (1 << 30), display->GetTextureMemory());
     display->ReleaseTexture(large);
-    EXPECT_EQ(0, display->GetTextureMemory());
+    EXPECT_EQ(before, display->GetTextureMemory());
 }
