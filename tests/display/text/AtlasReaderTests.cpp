@@ -112,10 +112,18 @@ TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
         std::copy(header.begin(), header.begin() + 62, file.begin());
         return file;
     };
+    // A header of another depth over as many bytes as its rows would take.
+    auto sized = [&](int bits) {
+        std::vector<uint8_t> file = MakeAtlasHeader(width, height, bits, 62);
+        file.resize(62 + static_cast<size_t>(width) * bits / 8 * height, 0xFF);
+        return file;
+    };
     const struct {
         std::vector<uint8_t> file;
         const char* what;
     } cases[] = {
+        {sized(8), "8 bits a pixel, the file holding its rows"},
+        {sized(2), "2 bits a pixel, the file holding its rows"},
         {withHeader(width, height, 8, 62), "8 bits a pixel"},
         {withHeader(width, height, 24, 62), "24 bits a pixel"},
         {withHeader(width, height, 0, 62), "0 bits a pixel"},

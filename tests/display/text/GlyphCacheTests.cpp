@@ -10,6 +10,7 @@
 
 #include "TextFixture.h"
 #include "display/D3DTextureManager.h"
+#include "display/XFontD3D.h"
 
 using namespace texttest;
 
@@ -181,6 +182,39 @@ TEST(GlyphCacheWithoutAtlases, FontsThatFailedDrawNothingAndMakeNoTexture)
     EXPECT_EQ(0, display.GetSpriteRender()->Queue().CommandCount());
     display.Destroy();
     EXPECT_TRUE(boxes.Seen().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlyphCacheTest, FontsOnAFailedOrReleasedReaderDrawNothing)
+{
+    // With a device, a cache texture is there for every cell size of the table.
+    const FontTableRow missing = {"no such atlas.bmp", 12, &kGbkCodeRange};
+    XFontD3D owner;
+    EXPECT_EQ(1, owner.Init(0, 512, &missing, nullptr));
+    XFontD3D sharing;
+    EXPECT_EQ(1, sharing.Init(2, 512, &missing, owner.GetReader()))
+        << "a font sharing a reader whose atlas failed cannot draw either";
+    EXPECT_EQ(-1, sharing.GetStyle());
+    EXPECT_EQ(1, sharing.DrawText(display.get(), 0, 0, "abc", kWhite, 1.0f));
+
+    // A font made from the fixture draws until it is released, then draws nothing.
+    CurrentFolder inFixtures(Fixtures().Path());
+    XFontD3D font;
+    ASSERT_EQ(0, font.Init(0, 512, &kFontTable[kFontGbk12], nullptr));
+    XFontD3D outlined;
+    ASSERT_EQ(0, outlined.Init(2, 512, &kFontTable[kFontGbk12], font.GetReader()));
+    EXPECT_EQ(0, font.DrawText(display.get(), 0, 0, "abc", kWhite, 1.0f));
+    EXPECT_EQ(0, outlined.DrawText(display.get(), 0, 0, "abc", kWhite, 1.0f));
+    EXPECT_EQ(6, StagedQuads());
+    outlined.Release();
+    font.Release();
+    EXPECT_EQ(1, font.DrawText(display.get(), 0, 0, "abc", kWhite, 1.0f));
+    EXPECT_EQ(1, outlined.DrawText(display.get(), 0, 0, "abc", kWhite, 1.0f));
+    EXPECT_EQ(6, StagedQuads());
+    Drop();
 }
 
 } // namespace

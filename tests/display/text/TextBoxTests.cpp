@@ -129,6 +129,9 @@ TEST_F(TextBoxTest, RichTextColoursAndStylesFollowTheTags)
         EXPECT_TRUE(harness::ColorNear(found.color, g.color)) << "'" << static_cast<char>(g.code) << "'";
     }
     EXPECT_EQ(0, display->SetFontStyle(0)) << "the box leaves the style as it found it";
+    display->DrawRichTextBox(20, 30, 200, 100, "a~F1b", 12, 4, 0);
+    EXPECT_EQ(0, display->SetFontStyle(0)) << "also when its text ends in another style";
+    Drop();
 
     // The caller's style is where the text starts; tags outside 0-2 change nothing.
     display->SetFontStyle(1);

@@ -212,6 +212,8 @@ TEST_F(TextWrapTest, WrapTable)
         {"\n", 600, 12, 0, {""}, 12, "a lone newline is one empty line"},
         {"\xB0\x7F" "abc", 12, 12, 0, {"\xB0\x7F", "ab", "c"}, 36,
          "an invalid trail byte is a character of its own"},
+        {"a\xB0\x7F", 12, 12, 0, {"a\xB0", "\x7F"}, 24,
+         "a lead byte before an invalid trail byte stands alone"},
         {"x\xB0", 12, 12, 0, {"x\xB0"}, 12, "a lead byte at the end counts one byte"},
         {"abcdef", 5, 12, 0, {"abcdef"}, 0, "a budget below 2 wraps nothing"},
         {"abc", 60, 0, 0, {"abcdef"}, 0, "size 0 wraps nothing"},
