@@ -129,6 +129,26 @@ TEST(ShaderConstantParamTest, NothingReachesAMissingProgramEntryOrRegister)
     EXPECT_EQ(1u, program.SetRegisters());
 }
 
+// A program of the host's own that hands out no entries at all.
+class EntrylessProgram : public IShaderPath {
+public:
+    bool IsValid() override { return true; }
+    ShaderEntry* GetVertexEntry() override { return nullptr; }
+    ShaderEntry* GetPixelEntry() override { return nullptr; }
+    bool Equals(IShaderPath* other) override { return other == this; }
+};
+
+TEST(ShaderConstantParamTest, AProgramWithoutEntriesTakesNothing)
+{
+    EntrylessProgram program;
+    for (int usage : {0, 1}) {
+        ShaderConstantParam param;
+        param.SetUsage(usage);
+        param.AddValue(1.0f);
+        param.Apply(&program);
+    }
+}
+
 TEST(ShaderConstantParamTest, StartsAsARegisterZeroOfNoShader)
 {
     ShaderConstantParam param;
@@ -266,6 +286,20 @@ TEST_F(PassTest, AFrameWithoutThisModuleDrawsNothingAndEnds)
     harness::SetGameModuleManagerAvailable(true);
     EXPECT_EQ((std::vector<std::string>{"a:Update", "a:AfterDraw"}), log);
     EXPECT_TRUE(effect->GetPass(0)->GetTextures().empty());
+}
+
+TEST_F(PassTest, AFrameWithoutADisplayDrawsNothingAndEnds)
+{
+    std::unique_ptr<CPostEffect> effect = Load(OnePass("<A Type=\"TestProbe\" Name=\"a\"/>"));
+    ASSERT_NE(nullptr, effect);
+    ASSERT_EQ(nullptr, module.GetDisplay());
+    RenderTargetDesc output;
+    effect->GetPass(0)->SetOutputTarget(&output);
+    log.clear();
+    effect->Render();
+    EXPECT_EQ((std::vector<std::string>{"a:Update", "a:AfterDraw"}), log);
+    EXPECT_TRUE(effect->GetPass(0)->GetTextures().empty());
+    EXPECT_TRUE(effect->GetPass(0)->GetConstants().empty());
 }
 
 TEST_F(PassTest, WithoutADisplayTheTargetsCannotBeMadeOrReleased)
