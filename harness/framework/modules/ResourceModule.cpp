@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include "../../include/HarnessResources.h"
+#include "../../support/StandInModule.h"
 
 namespace {
 
@@ -20,16 +21,9 @@ private:
     int m_texture;
 };
 
-class ResourceModuleStandIn : public IResourceModule {
+class ResourceModuleStandIn : public harness::StandInModule<IResourceModule> {
 public:
-    const wchar_t* GetClassName() override { return L"RESOURCE_MODULE"; }
-    int GetId() override { return 0; }
-    int SetId(int id) override { return id; }
-    bool Init() override { return true; }
-    void Shutdown() override {}
-    int SetFlags(int flags) override { return flags; }
-    int GetFlags() override { return 0; }
-    int GetModuleType() override { return 41; }
+    ResourceModuleStandIn() : StandInModule(L"RESOURCE_MODULE", 41) {}
 
     IResource* GetResource(const wchar_t* name, const ResourceRequest& request,
                            int flags) override

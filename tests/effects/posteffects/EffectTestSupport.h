@@ -20,6 +20,7 @@
 #include "effects/ShaderConstant.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/include/HarnessResources.h"
+#include "harness/support/StandInModule.h"
 #include "module/IVelumbraModule.h"
 #include "module/VelumbraModule.h"
 
@@ -82,16 +83,9 @@ private:
     ShaderEntry m_pixel;
 };
 
-class RenderingModuleStub : public IVelumbraModule {
+class RenderingModuleStub : public harness::StandInModule<IVelumbraModule> {
 public:
-    const wchar_t* GetClassName() override { return VELUMBRA_MODULE_KEY; }
-    int GetId() override { return 0; }
-    int SetId(int id) override { return id; }
-    bool Init() override { return true; }
-    void Shutdown() override {}
-    int SetFlags(int flags) override { return flags; }
-    int GetFlags() override { return 0; }
-    int GetModuleType() override { return kVelumbraModuleNumber; }
+    RenderingModuleStub() : StandInModule(VELUMBRA_MODULE_KEY, kVelumbraModuleNumber) {}
     bool Lock() override { return true; }
     bool Unlock() override { return true; }
     bool InitDisplay(HWND, int, int, bool) override { return false; }
