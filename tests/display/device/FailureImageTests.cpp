@@ -4,6 +4,8 @@
 
 #include <d3dx9.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "harness/support/FailureImages.h"
@@ -109,6 +111,38 @@ TEST_F(FailureImageTest, WrittenFilesArePngsOfThePixels)
     EXPECT_EQ(noAlpha.pixels[5] | 0xFF000000u, back.pixels[5]);
 
     EXPECT_FALSE(harness::WritePng(harness::CpuImage(), path)) << "no pixels, no file";
+}
+
+// The bytes of a one-pixel file: the signature, the header with its checksum, the stored
+// block with the zlib checksum of its five bytes, and the closing chunk.
+TEST_F(FailureImageTest, OnePixelFileHasTheFormatsOwnBytes)
+{
+    harness::CpuImage pixel;
+    pixel.width = pixel.height = 1;
+    pixel.pixels = {0xFF000000};
+    const std::wstring path = folder + L"-one.png";
+    ASSERT_TRUE(harness::WritePng(pixel, path));
+    std::vector<unsigned char> bytes;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            bytes.push_back(static_cast<unsigned char>(c));
+        std::fclose(file);
+    }
+    DeleteFileW(path.c_str());
+    const std::vector<unsigned char> head = {
+        0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,                     // signature
+        0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0,
+        0x1F, 0x15, 0xC4, 0x89,                                           // its CRC
+        0, 0, 0, 16, 'I', 'D', 'A', 'T', 0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF,
+        0, 0, 0, 0, 0xFF,                                                 // filter, RGBA
+        0x01, 0x04, 0x01, 0x00,                                           // Adler-32
+    };
+    const std::vector<unsigned char> tail = {0, 0, 0, 0, 'I', 'E', 'N', 'D',
+                                             0xAE, 0x42, 0x60, 0x82};
+    ASSERT_EQ(head.size() + 4 + tail.size(), bytes.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<long>(tail.size())));
 }
 
 TEST_F(FailureImageTest, FailingPixelComparisonWritesTheImageOnceAndSaysWhere)

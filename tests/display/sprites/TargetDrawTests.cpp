@@ -193,3 +193,27 @@ TEST_F(TargetDrawTest, ClipPastTheBackBufferStillDrawsInItsPixels)
     EXPECT_TRUE(harness::PixelNear(image, 5 * kWidth / 8, kHeight / 2, kRed, 0, true));
     EXPECT_TRUE(harness::PixelNear(image, 7 * kWidth / 8, kHeight / 2, kGround, 0, true));
 }
+
+// The device takes the whole new target as viewport at every switch: the same clip, drawn
+// after the switch within one flush, is applied again.
+TEST_F(TargetDrawTest, ClipIsAppliedAgainAfterEverySwitch)
+{
+    const TextureHandle first = display->CreateTexture(101, 77, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    const TextureHandle second = display->CreateTexture(128, 96, PIXEL_FORMAT_A8R8G8B8, true, 0);
+    ASSERT_TRUE(first && second);
+    harness::CpuImage image = DrawIntoTarget(first, [] {}, [&] {
+        display->PushClip();
+        display->SetClipRect(0, 0, 101, 77, 0, 1);
+        display->FillRect(0, 0, 101, 77, kRed);
+        display->QueueSetRenderTarget(second);
+        display->FillRect(0, 0, 101, 77, kBlue);
+        display->PopClip();
+    });
+    EXPECT_TRUE(harness::PixelNear(image, 50, 38, kRed));
+    harness::CpuImage other;
+    ASSERT_TRUE(harness::ReadBackSurface(Device(), TextureManager().GetTexture(second)->GetSurface(),
+                                         &other));
+    EXPECT_TRUE(harness::PixelNear(other, 50, 38, kBlue));
+    EXPECT_TRUE(harness::PixelNear(other, 120, 90, kGround)) << "drawn in its pixels, not stretched";
+    EXPECT_TRUE(harness::PixelNear(other, 110, 20, kGround));
+}
