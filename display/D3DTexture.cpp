@@ -94,8 +94,7 @@ bool CD3DTexture::Create(int width, int height, D3DFORMAT format, bool renderTar
     if (IsDxt(format) && !AdapterTakes(FromD3DFormat(format)))
         format = D3DFMT_A8R8G8B8;
 
-    m_nTexWidth = m_nImageWidth = width;
-    m_nTexHeight = m_nImageHeight = height;
+    SetSizes(width, height, width, height);
     m_nFormat = FromD3DFormat(format);
     m_nPool = pool;
     m_bRenderTarget = renderTarget ? 1 : 0;

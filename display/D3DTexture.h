@@ -56,6 +56,9 @@ public:
     void GetImageSize(int* width, int* height) const;
     int GetImageWidth() const { return m_nImageWidth; }
     int GetImageHeight() const { return m_nImageHeight; }
+    // Stage-0 coordinates of the whole image without texel offset (left, top, right, bottom),
+    // exactly as SetQuadUV gives them; kept with the sizes. All 0 for a texture without size.
+    const float* GetWholeImageUV() const { return m_fWholeImageUV; }
     PixelFormat GetFormat() const { return m_nFormat; }
     TextureHandle GetHandle() const { return m_nHandle; }
     void SetHandle(TextureHandle handle) { m_nHandle = handle; }
@@ -78,6 +81,11 @@ public:
                                     float scaleX, float scaleY, D3DCOLOR color) const;
 
 private:
+    // The sizes change only here, so that the whole-image coordinates always match them.
+    void SetSizes(int texWidth, int texHeight, int imageWidth, int imageHeight);
+    // The stage-0 edges of the whole image moved by a texel offset.
+    void ImageUVEdges(float ox, float oy, float edges[4]) const;
+
     IDirect3DTexture9* m_pTexture = nullptr;
     IDirect3DSurface9* m_pSurface = nullptr;
     long long m_nBytes = 0;
@@ -85,6 +93,7 @@ private:
     int m_nTexHeight = 0;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
+    float m_fWholeImageUV[4] = {};
     PixelFormat m_nFormat = PIXEL_FORMAT_A8R8G8B8;
     TextureHandle m_nHandle = 0;
     int m_nRefCount = 1;

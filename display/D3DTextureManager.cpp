@@ -24,13 +24,6 @@ CD3DTextureManager::~CD3DTextureManager()
     ReleaseAll();
 }
 
-CD3DTexture* CD3DTextureManager::GetTexture(TextureHandle handle) const
-{
-    if (static_cast<unsigned>(handle) >= m_Textures.size())
-        return nullptr;
-    return m_Textures[static_cast<unsigned>(handle)].get();
-}
-
 bool CD3DTextureManager::AddRef(TextureHandle handle)
 {
     CD3DTexture* texture = GetTexture(handle);

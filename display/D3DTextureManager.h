@@ -24,7 +24,12 @@ public:
     CD3DTextureManager& operator=(const CD3DTextureManager&) = delete;
 
     // Null for a handle that names no texture (negative handles included).
-    CD3DTexture* GetTexture(TextureHandle handle) const;
+    CD3DTexture* GetTexture(TextureHandle handle) const
+    {
+        if (static_cast<unsigned>(handle) >= m_Textures.size())
+            return nullptr;
+        return m_Textures[static_cast<unsigned>(handle)].get();
+    }
     bool AddRef(TextureHandle handle);
     // The references left; 0 also for a handle that names nothing.
     int Release(TextureHandle handle);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ImageQuad.h"
 #include "SpriteVertex.h"
 
 namespace {
@@ -30,16 +31,37 @@ void SetCorners(SpriteVertex quad[4], const float xs[4], const float ys[4], D3DC
 
 } // namespace
 
+void CD3DTexture::SetSizes(int texWidth, int texHeight, int imageWidth, int imageHeight)
+{
+    m_nTexWidth = texWidth;
+    m_nTexHeight = texHeight;
+    m_nImageWidth = imageWidth;
+    m_nImageHeight = imageHeight;
+    for (float& edge : m_fWholeImageUV)
+        edge = 0.0f;
+    if (m_nTexWidth != 0 && m_nTexHeight != 0)
+        ImageUVEdges(0.0f, 0.0f, m_fWholeImageUV);
+}
+
+void CD3DTexture::ImageUVEdges(float ox, float oy, float edges[4]) const
+{
+    const float width = static_cast<float>(m_nTexWidth);
+    const float height = static_cast<float>(m_nTexHeight);
+    edges[0] = ox / width;
+    edges[1] = oy / height;
+    edges[2] = (m_nImageWidth + ox) / width;
+    edges[3] = (m_nImageHeight + oy) / height;
+}
+
 void CD3DTexture::SetQuadUV(SpriteVertex quad[4], const float* texelOffset) const
 {
     if (m_nTexWidth == 0 || m_nTexHeight == 0)
         return;
     const float ox = texelOffset ? texelOffset[0] : 0.0f;
     const float oy = texelOffset ? texelOffset[1] : 0.0f;
-    const float width = static_cast<float>(m_nTexWidth);
-    const float height = static_cast<float>(m_nTexHeight);
-    SetStageZero(quad, ox / width, oy / height, (m_nImageWidth + ox) / width,
-                 (m_nImageHeight + oy) / height);
+    float edges[4];
+    ImageUVEdges(ox, oy, edges);
+    SetStageZero(quad, edges[0], edges[1], edges[2], edges[3]);
 }
 
 void CD3DTexture::SetQuadUVRect(SpriteVertex quad[4], float left, float top, float right,
@@ -59,15 +81,11 @@ void CD3DTexture::SetQuadPosition(SpriteVertex quad[4], float x, float y, float 
                                   float originY, bool mirrorX, bool mirrorY,
                                   D3DCOLOR color) const
 {
-    const float width = static_cast<float>(m_nImageWidth);
-    const float height = static_cast<float>(m_nImageHeight);
-    // Mirrored, the left corners carry the image's right edge.
-    const float left = mirrorX ? x + originX : x - originX;
-    const float right = mirrorX ? x + originX - width : x - originX + width;
-    const float top = mirrorY ? y + originY : y - originY;
-    const float bottom = mirrorY ? y + originY - height : y - originY + height;
-    const float xs[4] = {left, right, right, left};
-    const float ys[4] = {top, top, bottom, bottom};
+    const QuadEdges edges =
+        ImagePositionEdges(x, y, originX, originY, mirrorX, mirrorY,
+                           static_cast<float>(m_nImageWidth), static_cast<float>(m_nImageHeight));
+    const float xs[4] = {edges.left, edges.right, edges.right, edges.left};
+    const float ys[4] = {edges.top, edges.top, edges.bottom, edges.bottom};
     SetCorners(quad, xs, ys, color);
 }
 

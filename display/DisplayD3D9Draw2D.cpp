@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "D3DTextureManager.h"
+#include "ImageQuad.h"
 #include "SpriteQueue.h"
+#include "SpriteRender.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr D3DCOLOR kGreyWeights = 0xA5CB8C;    // grey on the fixed-function sta
 constexpr int kMaxBatchQuads = 1024;
 
 uint32_t BlendWord(DWORD flags) { return flags & 0xFF; }
+
+// The one texture pool, looked up at every draw without a call.
+CD3DTextureManager& s_Pool = TextureManager();
 
 // The texture coordinates of the whole image: (0, 0) to image size / texture size.
 void WholeImageRect(const CD3DTexture& texture, float rect[4])
@@ -35,35 +40,80 @@ void WholeImageRect(const CD3DTexture& texture, float rect[4])
                   : 0.0f;
 }
 
-// Corners in quad order with their texture rectangle's corners on stage 0.
+// Corners in quad order with their texture rectangle's corners on stage 0; every field written.
 void PlaceQuad(SpriteVertex quad[4], const float* corners, const float rect[4],
                const D3DCOLOR colors[4])
 {
     const float us[4] = {rect[0], rect[2], rect[2], rect[0]};
     const float vs[4] = {rect[1], rect[1], rect[3], rect[3]};
-    for (int i = 0; i < 4; ++i) {
-        quad[i] = SpriteVertex();
-        quad[i].x = corners[2 * i];
-        quad[i].y = corners[2 * i + 1];
-        quad[i].diffuse = colors[i];
-        quad[i].u0 = us[i];
-        quad[i].v0 = vs[i];
-    }
+    for (int i = 0; i < 4; ++i)
+        WriteQuadVertex(quad[i], corners[2 * i], corners[2 * i + 1], colors[i], us[i], vs[i]);
 }
 
-// A textured quad's corners, colours prepared for the blend word, and its texture rectangle
-// (the whole image when none is given), which `rect` receives.
-void PlaceTexturedQuad(SpriteVertex quad[4], float rect[4], const CD3DTexture& texture,
-                       const float* corners, const float* textureRect, DWORD blend,
-                       const D3DCOLOR* colors)
+// A textured quad's texture rectangle (the whole image when none is given) and its corner
+// colours prepared for the blend word.
+void PrepareTexturedQuad(float rect[4], D3DCOLOR prepared[4], const CD3DTexture& texture,
+                         const float* textureRect, DWORD blend, const D3DCOLOR* colors)
 {
-    D3DCOLOR prepared[4];
     CDisplayD3D9::PrepareVertexColors(4, prepared, colors, blend);
     if (textureRect)
         std::copy(textureRect, textureRect + 4, rect);
     else
         WholeImageRect(texture, rect);
-    PlaceQuad(quad, corners, rect, prepared);
+}
+
+// What the image draws read of the display's transform state.
+struct ImageTransform {
+    float originX;
+    float originY;
+    float scaleX;
+    float scaleY;
+    float radians;
+};
+
+// The common image draw: the whole image, no texel offset, neither rotated nor scaled. Its four
+// vertices are written in one pass, in line in both image draws (the hottest path of the
+// display: one call per sprite).
+__attribute__((always_inline)) inline void QueueWholeImage(SpriteRender& batcher, const CD3DTexture& texture, float x, float y,
+                     float originX, float originY, DWORD flags, D3DCOLOR color,
+                     IShaderPath* program)
+{
+    IDirect3DTexture9* stage = texture.GetTexture();
+    const QuadEdges edges = ImagePositionEdges(
+        x, y, originX, originY, (flags & kFlagMirrorX) != 0, (flags & kFlagMirrorY) != 0,
+        static_cast<float>(texture.GetImageWidth()), static_cast<float>(texture.GetImageHeight()));
+    const float* uv = texture.GetWholeImageUV();
+    batcher.DrawQuadsInPlace(&stage, 1, 1, BlendWord(flags), program,
+                             [&](SpriteVertex* quad) { WriteImageQuad(quad, edges, uv, color); });
+}
+
+// The other image draws, through the texture record's quad operations.
+void QueueImagePart(SpriteRender& batcher, const CD3DTexture& texture, const ImageTransform& transform,
+                    float x, float y, const RECT* source, DWORD flags, D3DCOLOR color,
+                    const float* texelOffset, IShaderPath* program)
+{
+    IDirect3DTexture9* stage = texture.GetTexture();
+    const bool mirrorX = (flags & kFlagMirrorX) != 0;
+    const bool mirrorY = (flags & kFlagMirrorY) != 0;
+    batcher.DrawQuadsInPlace(&stage, 1, 1, BlendWord(flags), program, [&](SpriteVertex* quad) {
+        // Zeroed: a texture without size leaves the coordinates as they are.
+        for (int i = 0; i < 4; ++i)
+            quad[i] = SpriteVertex();
+        if (source)
+            texture.SetQuadUVRect(quad, static_cast<float>(source->left),
+                                  static_cast<float>(source->top),
+                                  static_cast<float>(source->right),
+                                  static_cast<float>(source->bottom), texelOffset);
+        else
+            texture.SetQuadUV(quad, texelOffset);
+        if (flags & kFlagTransform)
+            texture.SetQuadPositionTransformed(quad, x, y, transform.originX, transform.originY,
+                                               mirrorX, mirrorY, transform.radians,
+                                               transform.scaleX, transform.scaleY, color);
+        else
+            texture.SetQuadPosition(quad, x, y, transform.originX, transform.originY, mirrorX,
+                                    mirrorY, color);
+    });
 }
 
 SpriteVertex PointVertex(const float* point, D3DCOLOR color)
@@ -104,37 +154,37 @@ void CDisplayD3D9::PrepareVertexColors(int count, D3DCOLOR* out, const D3DCOLOR*
 
 // --- images -----------------------------------------------------------------------------------
 
-void CDisplayD3D9::DrawImage(float x, float y, TextureHandle texture, DWORD flags, D3DCOLOR color)
+void CDisplayD3D9::DrawImage(float x, float y, TextureHandle handle, DWORD flags, D3DCOLOR color)
 {
-    DrawImageRect(x, y, texture, nullptr, flags, color, nullptr, nullptr);
+    const CD3DTexture* texture = s_Pool.GetTexture(handle);
+    if (!texture)
+        return;
+    if (flags & kFlagTransform) {
+        const ImageTransform transform = {m_fOriginX, m_fOriginY, m_fScaleX, m_fScaleY,
+                                          m_fRotation};
+        QueueImagePart(*m_pSpriteRender, *texture, transform, x, y, nullptr, flags, color,
+                       nullptr, nullptr);
+        return;
+    }
+    QueueWholeImage(*m_pSpriteRender, *texture, x, y, m_fOriginX, m_fOriginY, flags, color,
+                    nullptr);
 }
 
 void CDisplayD3D9::DrawImageRect(float x, float y, TextureHandle handle, const RECT* source,
                                  DWORD flags, D3DCOLOR color, const float* texelOffset,
                                  IShaderPath* program)
 {
-    CD3DTexture* texture = TextureManager().GetTexture(handle);
+    const CD3DTexture* texture = s_Pool.GetTexture(handle);
     if (!texture)
         return;
-    // Zeroed: a texture without size leaves the coordinates as they are.
-    SpriteVertex quad[4] = {};
-    if (source)
-        texture->SetQuadUVRect(quad, static_cast<float>(source->left),
-                               static_cast<float>(source->top), static_cast<float>(source->right),
-                               static_cast<float>(source->bottom), texelOffset);
-    else
-        texture->SetQuadUV(quad, texelOffset);
-
-    const bool mirrorX = (flags & kFlagMirrorX) != 0;
-    const bool mirrorY = (flags & kFlagMirrorY) != 0;
-    if (flags & kFlagTransform)
-        texture->SetQuadPositionTransformed(quad, x, y, m_fOriginX, m_fOriginY, mirrorX, mirrorY,
-                                            m_fRotation, m_fScaleX, m_fScaleY, color);
-    else
-        texture->SetQuadPosition(quad, x, y, m_fOriginX, m_fOriginY, mirrorX, mirrorY, color);
-
-    IDirect3DTexture9* stage = texture->GetTexture();
-    m_pSpriteRender->DrawQuads(&stage, 1, 4, quad, BlendWord(flags), program);
+    if (!source && !texelOffset && !(flags & kFlagTransform)) {
+        QueueWholeImage(*m_pSpriteRender, *texture, x, y, m_fOriginX, m_fOriginY, flags, color,
+                        program);
+        return;
+    }
+    const ImageTransform transform = {m_fOriginX, m_fOriginY, m_fScaleX, m_fScaleY, m_fRotation};
+    QueueImagePart(*m_pSpriteRender, *texture, transform, x, y, source, flags, color, texelOffset,
+                   program);
 }
 
 // --- textured quads ---------------------------------------------------------------------------
@@ -150,11 +200,14 @@ void CDisplayD3D9::DrawTexturedQuad(const float* corners, TextureHandle handle,
         DrawPolygon(4, corners, 1, colors);
         return;
     }
-    SpriteVertex quad[4];
     float rect[4];
-    PlaceTexturedQuad(quad, rect, *texture, corners, textureRect, blend, colors);
+    D3DCOLOR prepared[4];
+    PrepareTexturedQuad(rect, prepared, *texture, textureRect, blend, colors);
     IDirect3DTexture9* stage = texture->GetTexture();
-    m_pSpriteRender->DrawQuads(&stage, 1, 4, quad, BlendWord(blend), program);
+    m_pSpriteRender->DrawQuadsInPlace(&stage, 1, 1, BlendWord(blend), program,
+                                      [&](SpriteVertex* quad) {
+                                          PlaceQuad(quad, corners, rect, prepared);
+                                      });
 }
 
 void CDisplayD3D9::DrawQuadFan(const float* corners, TextureHandle handle,
@@ -168,9 +221,11 @@ void CDisplayD3D9::DrawQuadFan(const float* corners, TextureHandle handle,
         DrawPolygon(4, corners, 1, colors);
         return;
     }
-    SpriteVertex quad[4];
     float rect[4];
-    PlaceTexturedQuad(quad, rect, *texture, corners, textureRect, blend, colors);
+    D3DCOLOR prepared[4];
+    PrepareTexturedQuad(rect, prepared, *texture, textureRect, blend, colors);
+    SpriteVertex quad[4];
+    PlaceQuad(quad, corners, rect, prepared);
 
     // The centre: midway between the top-right and bottom-left corners, opaque white, with the
     // middle of the texture rectangle.
@@ -211,16 +266,20 @@ void CDisplayD3D9::DrawTexturedQuads(int count, const float* corners, TextureHan
         }
         return;
     }
-    // Local: a flush made for room may replay a callback that draws through here again.
-    std::vector<D3DCOLOR> prepared(static_cast<size_t>(count) * 4);
-    PrepareVertexColors(count * 4, prepared.data(), colors, blend);
     float rect[4];
     WholeImageRect(*texture, rect);
-    std::vector<SpriteVertex> quads(static_cast<size_t>(count) * 4);
-    for (int q = 0; q < count; ++q)
-        PlaceQuad(&quads[static_cast<size_t>(q) * 4], corners + 8 * q, rect, &prepared[q * 4]);
     IDirect3DTexture9* stage = texture->GetTexture();
-    m_pSpriteRender->DrawQuads(&stage, 1, count * 4, quads.data(), BlendWord(blend), program);
+    m_pSpriteRender->DrawQuadsInPlace(&stage, 1, count, BlendWord(blend), program,
+                                      [&](SpriteVertex* quads) {
+                                          for (int q = 0; q < count; ++q) {
+                                              D3DCOLOR prepared[4];
+                                              PrepareVertexColors(
+                                                  4, prepared, colors ? colors + 4 * q : nullptr,
+                                                  blend);
+                                              PlaceQuad(quads + 4 * q, corners + 8 * q, rect,
+                                                        prepared);
+                                          }
+                                      });
 }
 
 void CDisplayD3D9::DrawMultiTexturedQuad(const float* corners,
@@ -290,10 +349,11 @@ void CDisplayD3D9::FillRect(float x, float y, float width, float height, D3DCOLO
     const float corners[8] = {x, y, x + width, y, x + width, y + height, x, y + height};
     const D3DCOLOR colors[4] = {color, color, color, color};
     const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    SpriteVertex quad[4];
-    PlaceQuad(quad, corners, none, colors);
     IDirect3DTexture9* noTexture = nullptr;
-    m_pSpriteRender->DrawQuads(&noTexture, 1, 4, quad, kBlendFill, nullptr);
+    m_pSpriteRender->DrawQuadsInPlace(&noTexture, 1, 1, kBlendFill, nullptr,
+                                      [&](SpriteVertex* quad) {
+                                          PlaceQuad(quad, corners, none, colors);
+                                      });
 }
 
 void CDisplayD3D9::DrawPolygon(int pointCount, const float* points, int colorCount,

@@ -2,7 +2,7 @@
 
 #include "DisplayD3D9.h"
 
-D3DVIEWPORT9 DisplaySpriteLink::GetClipViewport() { return m_pDisplay->GetClipViewport(); }
+const D3DVIEWPORT9& DisplaySpriteLink::GetClipViewport() { return m_pDisplay->GetClipViewport(); }
 
 bool DisplaySpriteLink::IsClipEnabled()
 {

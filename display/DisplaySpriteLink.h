@@ -10,7 +10,7 @@ public:
     explicit DisplaySpriteLink(CDisplayD3D9* display) : m_pDisplay(display) {}
     virtual ~DisplaySpriteLink() = default;
 
-    D3DVIEWPORT9 GetClipViewport() override;
+    const D3DVIEWPORT9& GetClipViewport() override;
     bool IsClipEnabled() override;
     bool HasDepthStencil() override;
     void Clear(D3DCOLOR color, DWORD flags) override;

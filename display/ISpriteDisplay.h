@@ -10,7 +10,9 @@
 
 class ISpriteDisplay {
 public:
-    virtual D3DVIEWPORT9 GetClipViewport() = 0;
+    // The display's clip rectangle itself: the batcher keeps the reference for the display's
+    // life and reads the rectangle through it at every draw.
+    virtual const D3DVIEWPORT9& GetClipViewport() = 0;
     virtual bool IsClipEnabled() = 0;
     // Whether the device has a depth-stencil buffer (the stencil render flags need one).
     virtual bool HasDepthStencil() = 0;

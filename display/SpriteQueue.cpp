@@ -10,11 +10,6 @@
 
 namespace {
 
-bool SameRectangle(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b)
-{
-    return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
-}
-
 // Truncation toward zero that stays defined for positions no int can hold.
 int TruncateToInt(float value)
 {
@@ -163,18 +158,36 @@ void SpriteQueue::OpenDraw(const SpriteDraw& draw)
 
 bool SpriteQueue::AddDraw(const SpriteDraw& draw, int vertexCount, const SpriteVertex* vertices)
 {
-    if (!IsAllocated() || IsRefused(vertexCount, vertices))
+    if (IsRefused(vertexCount, vertices))
+        return false;
+    bool full = false;
+    SpriteVertex* place = StageDraw(draw, vertexCount, &full);
+    if (!place)
         return false;
     const int used = UsedVertices(draw.type, vertexCount);
-    const int primitives = Primitives(draw.type, used);
-    if (m_nStagedVertices + used >= kMaxVertices)
-        return false;
-    const int toOpen = CommandsToOpen(draw, primitives);
-    if (m_nCommandCount + toOpen > kMaxCommands)
-        return false;
+    if (used > 0)
+        std::memcpy(place, vertices, used * sizeof(SpriteVertex));
+    if (draw.type != eSpriteLines)
+        NoteStaged(place, used);
+    return true;
+}
 
-    if (m_bTrackBounds && draw.type != eSpriteLines)
-        TrackBounds(vertices, used);
+SpriteVertex* SpriteQueue::StageDraw(const SpriteDraw& draw, int vertexCount, bool* full)
+{
+    *full = false;
+    if (!IsAllocated() || vertexCount < 0 || vertexCount >= kMaxVertices)
+        return nullptr;
+    const int used = UsedVertices(draw.type, vertexCount);
+    const int primitives = Primitives(draw.type, used);
+    if (m_nStagedVertices + used >= kMaxVertices) {
+        *full = true;
+        return nullptr;
+    }
+    const int toOpen = CommandsToOpen(draw, primitives);
+    if (m_nCommandCount + toOpen > kMaxCommands) {
+        *full = true;
+        return nullptr;
+    }
 
     if (toOpen == 0) {
         m_pCommands[m_nCommandCount - 1].nCount += primitives;
@@ -191,11 +204,10 @@ bool SpriteQueue::AddDraw(const SpriteDraw& draw, int vertexCount, const SpriteV
         } while (done < primitives);
     }
 
-    if (used > 0)
-        std::memcpy(&m_pStagedVertices[m_nStagedVertices], vertices, used * sizeof(SpriteVertex));
+    SpriteVertex* place = &m_pStagedVertices[m_nStagedVertices];
     m_nStagedVertices += used;
     m_nQueuedPrimitives += primitives;
-    return true;
+    return place;
 }
 
 SpriteCommand* SpriteQueue::OpenOther(int type)

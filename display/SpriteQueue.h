@@ -71,6 +71,22 @@ public:
 
     // Each gives false when the call was dropped (refused, no room, arrays released).
     bool AddDraw(const SpriteDraw& draw, int vertexCount, const SpriteVertex* vertices);
+    // AddDraw without the copy: the place of the draw's staged vertices, which the caller
+    // writes before anything else reaches the queue. Null when the draw was dropped; `full`
+    // then tells whether it lacked room (a flush first would take it).
+    SpriteVertex* StageDraw(const SpriteDraw& draw, int vertexCount, bool* full);
+    // The quick form of StageDraw for quads without a program: the place of `quads` quads
+    // whose first texture is `texture` when they join the command opened last and fit the
+    // arrays as they are; null, with nothing changed, when the draw has to take StageDraw's
+    // way (it opens a command, lacks room or is refused).
+    SpriteVertex* JoinQuads(IDirect3DTexture9* texture, uint32_t blend, uint32_t renderFlags,
+                            const D3DVIEWPORT9& viewport, int quads);
+    // Vertices just written into a place that StageDraw or JoinQuads gave, for the bounds.
+    void NoteStaged(const SpriteVertex* vertices, int count)
+    {
+        if (m_bTrackBounds)
+            TrackBounds(vertices, count);
+    }
     bool AddCallback(IDisplayCommand* callback);
     bool AddSetRenderTarget(TextureHandle target);
     bool AddClear(D3DCOLOR color, uint32_t flags);
@@ -93,6 +109,10 @@ public:
     int CommandCount() const { return m_nCommandCount; }
     int StagedVertexCount() const { return m_nStagedVertices; }
     int QueuedPrimitiveCount() const { return m_nQueuedPrimitives; }
+    static bool SameRectangle(const D3DVIEWPORT9& a, const D3DVIEWPORT9& b)
+    {
+        return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+    }
     SpriteCommand& Command(int index) { return m_pCommands[index]; }
     const SpriteCommand& Command(int index) const { return m_pCommands[index]; }
     const SpriteVertex* StagedVertices() const { return m_pStagedVertices.get(); }
@@ -127,3 +147,23 @@ private:
     bool m_bTrackBounds = false;
     bool m_bAppendOnly = false;
 };
+
+inline SpriteVertex* SpriteQueue::JoinQuads(IDirect3DTexture9* texture, uint32_t blend,
+                                            uint32_t renderFlags, const D3DVIEWPORT9& viewport,
+                                            int quads)
+{
+    // The join rule of CanJoin for a quad draw without a program, whose constants take no part.
+    if (m_nCommandCount == 0 || m_bAppendOnly || m_nOpenType != eSpriteQuads || m_pOpenProgram ||
+        m_pOpenTexture != texture || m_dwOpenBlend != blend ||
+        m_dwOpenRenderFlags != renderFlags || !SameRectangle(m_OpenViewport, viewport))
+        return nullptr;
+    SpriteCommand& open = m_pCommands[m_nCommandCount - 1];
+    if (quads < 0 || quads > kMaxQuadsPerCommand - open.nCount ||
+        4 * quads >= kMaxVertices - m_nStagedVertices)
+        return nullptr;
+    open.nCount += quads;
+    m_nQueuedPrimitives += quads;
+    SpriteVertex* place = &m_pStagedVertices[m_nStagedVertices];
+    m_nStagedVertices += 4 * quads;
+    return place;
+}

@@ -1,5 +1,7 @@
 #include "SpriteRender.h"
 
+#include <cstring>
+
 #include "DisplaySpriteLink.h"
 #include "SpritePrograms.h"
 
@@ -26,6 +28,7 @@ SpriteRender::~SpriteRender()
     ReleaseShaders();
     m_pDevice = nullptr;
     m_pDisplay = nullptr;
+    m_pClipViewport = nullptr;
 }
 
 void SpriteRender::SetCapsFilterForTests(CapsFilter filter) { s_pfnCapsFilter = filter; }
@@ -55,6 +58,7 @@ HRESULT SpriteRender::Init(IDirect3DDevice9* device, ISpriteDisplay* display)
     ReleaseShaders();
     m_pDevice = device;
     m_pDisplay = display;
+    m_pClipViewport = &display->GetClipViewport();
     device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x7F7F7F7F);
     ReadDeviceCaps(device, &m_Caps);
     m_bShaderModel3 = m_Caps.PixelShaderVersion >= D3DPS_VERSION(3, 0);
@@ -178,7 +182,7 @@ SpriteDraw SpriteRender::MakeDraw(int type, uint32_t blend, IDirect3DTexture9* c
     draw.textures = textures;
     draw.textureCount = textures ? textureCount : 0;
     draw.program = program;
-    draw.viewport = m_pDisplay->GetClipViewport();
+    draw.viewport = *m_pClipViewport;
     draw.clip = m_pDisplay->IsClipEnabled();
     return draw;
 }
@@ -189,11 +193,34 @@ void SpriteRender::QueueDraw(int type, uint32_t blend, IDirect3DTexture9* const*
 {
     if (!m_Queue.IsAllocated() || !m_pDisplay || SpriteQueue::IsRefused(vertexCount, vertices))
         return;
-    if (m_Queue.NeedsFlush(MakeDraw(type, blend, textures, textureCount, program), vertexCount))
-        MakeRoom();
-    // The snapshot is taken after the flush: a callback replayed by it may move the clip.
+    if (type == eSpriteQuads) {
+        if (SpriteVertex* place = JoinQuads(textures, textureCount, vertexCount / 4, blend,
+                                            program)) {
+            std::memcpy(place, vertices, static_cast<size_t>(vertexCount / 4) * 4 *
+                                             sizeof(SpriteVertex));
+            m_Queue.NoteStaged(place, vertexCount / 4 * 4);
+            return;
+        }
+    }
+    const SpriteDraw draw = MakeDraw(type, blend, textures, textureCount, program);
+    if (m_Queue.AddDraw(draw, vertexCount, vertices) || !m_Queue.NeedsFlush(draw, vertexCount))
+        return;
+    MakeRoom();
+    // The snapshot is taken again after the flush: a callback replayed by it may move the clip.
     m_Queue.AddDraw(MakeDraw(type, blend, textures, textureCount, program), vertexCount,
                     vertices);
+}
+
+SpriteVertex* SpriteRender::StageQuads(IDirect3DTexture9* const* textures, int textureCount,
+                                       int quadCount, uint32_t blend, IShaderPath* program,
+                                       bool* full)
+{
+    *full = false;
+    if (!m_Queue.IsAllocated() || !m_pDisplay || quadCount < 0 ||
+        quadCount >= SpriteQueue::kMaxVertices / 4)
+        return nullptr;
+    return m_Queue.StageDraw(MakeDraw(eSpriteQuads, blend, textures, textureCount, program),
+                             quadCount * 4, full);
 }
 
 bool SpriteRender::MakeRoomForCommand()

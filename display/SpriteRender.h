@@ -61,6 +61,13 @@ public:
                   const SpriteVertex* vertices, uint32_t blend, IShaderPath* program);
     int DrawQuads(IDirect3DTexture9* const* textures, int textureCount, int vertexCount,
                   const SpriteVertex* vertices, uint32_t blend, IShaderPath* program);
+    // DrawQuads for vertices written straight into the staging array: fill(place) gets room for
+    // 4 x quadCount vertices and writes every field of each. Joins, flushes, limits and bounds
+    // as DrawQuads; when the arrays must be flushed first, fill runs before that flush, as a
+    // caller of DrawQuads builds its vertices before the call.
+    template <class Fill>
+    void DrawQuadsInPlace(IDirect3DTexture9* const* textures, int textureCount, int quadCount,
+                          uint32_t blend, IShaderPath* program, const Fill& fill);
     int DrawTriangles(IDirect3DTexture9* texture, int vertexCount, const SpriteVertex* vertices,
                       uint32_t blend, IShaderPath* program);
     int DrawLine(float x0, float y0, float x1, float y1, D3DCOLOR color);
@@ -107,6 +114,24 @@ private:
     void QueueDraw(int type, uint32_t blend, IDirect3DTexture9* const* textures,
                    int textureCount, IShaderPath* program, int vertexCount,
                    const SpriteVertex* vertices);
+    // The place of a quad draw that joins the open command as the queue stands; null when it
+    // takes the general way.
+    SpriteVertex* JoinQuads(IDirect3DTexture9* const* textures, int textureCount, int quadCount,
+                            uint32_t blend, IShaderPath* program)
+    {
+        if (program || !m_pClipViewport)
+            return nullptr;
+        return m_Queue.JoinQuads(textures && textureCount > 0 ? textures[0] : nullptr, blend,
+                                 m_dwRenderFlags, *m_pClipViewport, quadCount);
+    }
+    // DrawQuadsInPlace for a draw that does not join as the queue stands.
+    template <class Fill>
+    void DrawQuadsOpening(IDirect3DTexture9* const* textures, int textureCount, int quadCount,
+                          uint32_t blend, IShaderPath* program, const Fill& fill);
+    // The place of a quad draw that opens a command, or joins one, without a flush; null when
+    // it is dropped or, with `full` set, when it needs a flush first.
+    SpriteVertex* StageQuads(IDirect3DTexture9* const* textures, int textureCount,
+                             int quadCount, uint32_t blend, IShaderPath* program, bool* full);
     // Flushes first when the command array is full; false when the arrays are released.
     bool MakeRoomForCommand();
     // Flushes, or, inside a replay, makes room for what the running callback queues next.
@@ -154,6 +179,8 @@ private:
     uint32_t m_dwAppliedRenderFlags = 0;
     uint32_t m_dwBlendRenderFlags = 0;
     ISpriteDisplay* m_pDisplay = nullptr;
+    // The display's clip rectangle itself, read at every draw for the join.
+    const D3DVIEWPORT9* m_pClipViewport = nullptr;
     bool m_bShaderModel3 = false;
     std::unique_ptr<DisplaySpriteLink> m_pDisplayLink;   // m_pDisplay when given a CDisplayD3D9
 
@@ -181,3 +208,38 @@ private:
     static uint32_t s_dwReplayedBlend;
     static CapsFilter s_pfnCapsFilter;
 };
+
+// In line at every caller: the join and the caller's writes are the whole cost of a sprite.
+template <class Fill>
+__attribute__((always_inline)) inline void SpriteRender::DrawQuadsInPlace(
+    IDirect3DTexture9* const* textures, int textureCount, int quadCount, uint32_t blend,
+    IShaderPath* program, const Fill& fill)
+{
+    SpriteVertex* place = JoinQuads(textures, textureCount, quadCount, blend, program);
+    if (!place) {
+        DrawQuadsOpening(textures, textureCount, quadCount, blend, program, fill);
+        return;
+    }
+    fill(place);
+    m_Queue.NoteStaged(place, quadCount * 4);
+}
+
+template <class Fill>
+__attribute__((noinline)) void SpriteRender::DrawQuadsOpening(
+    IDirect3DTexture9* const* textures, int textureCount, int quadCount, uint32_t blend,
+    IShaderPath* program, const Fill& fill)
+{
+    bool full = false;
+    SpriteVertex* place = StageQuads(textures, textureCount, quadCount, blend, program, &full);
+    if (place) {
+        fill(place);
+        m_Queue.NoteStaged(place, quadCount * 4);
+        return;
+    }
+    if (full) {
+        // Built before the flush that makes room, which may run host callbacks.
+        std::vector<SpriteVertex> built(static_cast<size_t>(quadCount) * 4);
+        fill(built.data());
+        DrawQuads(textures, textureCount, quadCount * 4, built.data(), blend, program);
+    }
+}

@@ -1,8 +1,11 @@
 #pragma once
 // What the display benchmarks share: a device wrapper that counts the draw calls reaching the
-// device, a clock, and a wait until the device has finished what it was given.
+// device, the performance counter and a clock, and a wait until the device has finished what
+// it was given.
 #include <windows.h>
 #include <d3d9.h>
+
+#include <cstdint>
 
 #include "harness/support/ForwardingDevice.h"
 
@@ -48,18 +51,35 @@ private:
     int m_drawCalls = 0;
 };
 
+// The performance counter in integer ticks, and ticks as nanoseconds in integers: the display's
+// device, made without FPU_PRESERVE, drops the x87 unit to single precision, where the counter's
+// value as a double steps by more than 100 us.
+inline int64_t Ticks()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+inline int64_t Nanoseconds(int64_t ticks)
+{
+    static const int64_t perSecond = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return frequency.QuadPart;
+    }();
+    return ticks / perSecond * 1000000000 + ticks % perSecond * 1000000000 / perSecond;
+}
+
+// Seconds since the clock was made; counted from its own start in integer ticks, so that the
+// value stays fine-grained in single precision too.
 class Clock {
 public:
-    Clock() { QueryPerformanceFrequency(&m_frequency); }
-    double Now() const
-    {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return static_cast<double>(now.QuadPart) / static_cast<double>(m_frequency.QuadPart);
-    }
+    Clock() : m_start(Ticks()) {}
+    double Now() const { return static_cast<double>(Nanoseconds(Ticks() - m_start)) * 1e-9; }
 
 private:
-    LARGE_INTEGER m_frequency;
+    int64_t m_start;
 };
 
 inline void WaitForDevice(IDirect3DDevice9* device)

@@ -1,39 +1,86 @@
-// Sprites per second through IDisplay (the module's batcher) and through D3DX's ID3DXSprite,
-// the classic batcher of this platform, in one process on one device, with the device draw
-// calls each needs per frame.
+// Sprites through IDisplay (the module's batcher) against D3DX's ID3DXSprite, the classic
+// batcher of this platform, in one process on one device, with a memcpy of the same vertex
+// bytes beside them as the limit of staging.
 //
 // The CPU side is timed apart from the rasteriser: under Wine the device is Mesa's llvmpipe,
 // whose rasterisation and presentation would hide the batching. Sprites are 2 x 2 pixels on a
-// 256 x 256 back buffer; "queue" is the time of the draw calls into the batcher, "submit" the
-// flush into the device (upload, state, draw calls) without waiting for the rasteriser, and
-// "frame" also waits until the device has finished the frame.
+// 256 x 256 back buffer.
+//   queue   the draw calls into the batcher (IDisplay::DrawImage, ID3DXSprite::Draw);
+//   submit  everything that reaches the device: the batcher's flushes (the in-line ones where the
+//           staging array fills, made here as explicit flushes at the very sprites where the
+//           batcher would make them, so that they count as submission) and the end of the scene
+//           (IDisplay::EndScene, ID3DXSprite::End with IDirect3DDevice9::EndScene);
+//   cpu     queue + submit;
+//   frame   until the device has finished the frame as well.
+// Every figure is the median of several frames after warm-up, with its spread (lowest to
+// highest); the two paths take turns frame by frame and the ratios are taken pair by pair, so
+// that a drift of the machine's speed cancels out. Times come from the performance counter in
+// integer ticks: the device, made without FPU_PRESERVE, drops the x87 unit to single
+// precision, and a clock kept in double seconds would step by more than 100 us.
 #include <windows.h>
 #include <d3d9.h>
 #include <d3dx9.h>
 
 #include <algorithm>
+#include <climits>
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "display/D3DTextureManager.h"
 #include "display/DisplayD3D9.h"
+#include "display/SpriteQueue.h"
 #include "BenchSupport.h"
 
-using bench::Clock;
 using bench::DrawCountingDevice;
-using bench::Timing;
+using bench::Nanoseconds;
+using bench::Ticks;
 using bench::WaitForDevice;
 
 namespace {
 
 constexpr int kTarget = 256;
 constexpr int kSpriteSize = 2;
+constexpr int kWarmUpFrames = 3;
+constexpr int64_t kVertexBytesPerSprite = 4 * sizeof(SpriteVertex);
+// The quads that the staging array holds before the batcher flushes in-line.
+constexpr int kQuadsPerFlush = (SpriteQueue::kMaxVertices - 1) / 4;
+
+// Median and spread of one figure over the measured frames.
+struct Spread {
+    int64_t median = 0;
+    int64_t low = 0;
+    int64_t high = 0;
+};
+
+Spread SpreadOf(std::vector<int64_t> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    s.median = values[values.size() / 2];
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
+// Ratios in thousandths, pair by pair.
+int64_t Permille(int64_t numerator, int64_t denominator)
+{
+    return denominator > 0 ? numerator * 1000 / denominator : 0;
+}
+
+// --- the scene and the two paths ------------------------------------------------------------
 
 struct Scene {
     std::vector<float> x, y;
     std::vector<TextureHandle> handles;
     std::vector<IDirect3DTexture9*> textures;
+    int Count() const { return static_cast<int>(x.size()); }
 };
 
 Scene MakeScene(int count, const std::vector<TextureHandle>& handles, int textureCount)
@@ -55,83 +102,330 @@ Scene MakeScene(int count, const std::vector<TextureHandle>& handles, int textur
     return scene;
 }
 
-Timing RunDisplay(CDisplayD3D9& display, IDirect3DDevice9* device, const Scene& scene,
-                  int frames)
-{
-    Clock clock;
-    Timing total;
-    const int count = static_cast<int>(scene.x.size());
-    for (int frame = -1; frame < frames; ++frame) {
-        const int callsBefore = display.GetSpriteRender()->DrawCallCount();
-        const double start = clock.Now();
-        display.BeginScene();
-        for (int i = 0; i < count; ++i)
-            display.DrawImage(scene.x[i], scene.y[i], scene.handles[i], 0, 0xFFFFFFFF);
-        const double queued = clock.Now();
-        display.EndScene(false);
-        const double submitted = clock.Now();
-        WaitForDevice(device);
-        const double finished = clock.Now();
-        if (frame < 0)
-            continue;   // the first frame warms the caches up
-        total.queue += queued - start;
-        total.submit += submitted - queued;
-        total.frame += finished - start;
-        total.drawCalls += display.GetSpriteRender()->DrawCallCount() - callsBefore;
+// Both paths as the game calls them: through their interfaces' virtual operations.
+class DisplayPath {
+public:
+    explicit DisplayPath(CDisplayD3D9* display) : m_display(display) {}
+    void Begin() { m_display->BeginScene(); }
+    void Queue(const Scene& s, int i)
+    {
+        m_display->DrawImage(s.x[static_cast<size_t>(i)], s.y[static_cast<size_t>(i)],
+                             s.handles[static_cast<size_t>(i)], 0, 0xFFFFFFFF);
     }
-    total.queue /= frames;
-    total.submit /= frames;
-    total.frame /= frames;
-    total.drawCalls /= frames;
-    return total;
+    // Where the batcher would flush in-line: the staging array is full.
+    void StagingFull() { m_display->Flush(); }
+    void End() { m_display->EndScene(false); }
+
+private:
+    IDisplay* m_display;
+};
+
+class D3DXPath {
+public:
+    D3DXPath(IDirect3DDevice9* device, ID3DXSprite* sprite) : m_device(device), m_sprite(sprite) {}
+    void Begin()
+    {
+        m_device->BeginScene();
+        m_sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    }
+    void Queue(const Scene& s, int i)
+    {
+        const D3DXVECTOR3 position(s.x[static_cast<size_t>(i)], s.y[static_cast<size_t>(i)], 0.0f);
+        m_sprite->Draw(s.textures[static_cast<size_t>(i)], nullptr, nullptr, &position,
+                       0xFFFFFFFF);
+    }
+    void StagingFull() {}   // ID3DXSprite keeps every sprite until End
+    void End()
+    {
+        m_sprite->End();
+        m_device->EndScene();
+    }
+
+private:
+    IDirect3DDevice9* m_device;
+    ID3DXSprite* m_sprite;
+};
+
+// One frame's figures in nanoseconds.
+struct FrameTime {
+    int64_t queue = 0;
+    int64_t submit = 0;
+    int64_t frame = 0;
+    int64_t Cpu() const { return queue + submit; }
+};
+
+template <class Path>
+FrameTime TimeFrame(Path& path, IDirect3DDevice9* device, const Scene& scene)
+{
+    const int count = scene.Count();
+    int64_t queueTicks = 0;
+    int64_t submitTicks = 0;
+    const int64_t start = Ticks();
+    path.Begin();
+    submitTicks += Ticks() - start;
+    for (int first = 0; first < count; first += kQuadsPerFlush) {
+        const int end = std::min(count, first + kQuadsPerFlush);
+        const int64_t queueStart = Ticks();
+        for (int i = first; i < end; ++i)
+            path.Queue(scene, i);
+        const int64_t queued = Ticks();
+        if (end - first == kQuadsPerFlush && end < count)
+            path.StagingFull();
+        queueTicks += queued - queueStart;
+        submitTicks += Ticks() - queued;
+    }
+    const int64_t endStart = Ticks();
+    path.End();
+    const int64_t submitted = Ticks();
+    submitTicks += submitted - endStart;
+    WaitForDevice(device);
+    const int64_t finished = Ticks();
+
+    FrameTime t;
+    t.queue = Nanoseconds(queueTicks);
+    t.submit = Nanoseconds(submitTicks);
+    t.frame = Nanoseconds(finished - start);
+    return t;
 }
 
-Timing RunD3DXSprite(ID3DXSprite* sprite, DrawCountingDevice* counting, IDirect3DDevice9* device,
-                     const Scene& scene, int frames)
+// The whole frame with the batcher's own in-line flushes, as a check that the split above
+// moves no time: its CPU side should match queue + submit.
+int64_t TimeInlineFrame(IDisplay* display, IDirect3DDevice9* device, const Scene& scene)
 {
-    Clock clock;
-    Timing total;
-    const int count = static_cast<int>(scene.x.size());
-    for (int frame = -1; frame < frames; ++frame) {
-        const int callsBefore = counting->DrawCalls();
-        const double start = clock.Now();
+    const int64_t start = Ticks();
+    display->BeginScene();
+    for (int i = 0; i < scene.Count(); ++i)
+        display->DrawImage(scene.x[static_cast<size_t>(i)], scene.y[static_cast<size_t>(i)],
+                           scene.handles[static_cast<size_t>(i)], 0, 0xFFFFFFFF);
+    display->EndScene(false);
+    const int64_t end = Ticks();
+    WaitForDevice(device);
+    return Nanoseconds(end - start);
+}
+
+// The limit of staging: the same vertex bytes copied into a buffer of the staging array's
+// size, in the same runs.
+int64_t TimeMemcpy(const std::vector<SpriteVertex>& source, std::vector<SpriteVertex>& staging,
+                   int count)
+{
+    const int64_t start = Ticks();
+    for (int first = 0; first < count; first += kQuadsPerFlush) {
+        const int quads = std::min(count - first, kQuadsPerFlush);
+        std::memcpy(staging.data(), source.data() + static_cast<size_t>(first) * 4,
+                    static_cast<size_t>(quads) * kVertexBytesPerSprite);
+    }
+    const int64_t end = Ticks();
+    volatile float sink = staging[static_cast<size_t>(count % kQuadsPerFlush)].x;
+    (void)sink;
+    return Nanoseconds(end - start);
+}
+
+// Queueing alone, repeated on hot caches with nothing else running: the best of `repeats`
+// runs of the scene's draw calls, in nanoseconds. The batcher's queue is dropped after each
+// run and ID3DXSprite's sprites drawn outside the timing.
+int64_t BestQueueOnly(CDisplayD3D9* display, const Scene& scene, int repeats)
+{
+    int64_t best = INT64_MAX;
+    IDisplay* draw = display;
+    const int count = std::min(scene.Count(), kQuadsPerFlush);
+    for (int r = 0; r < repeats; ++r) {
+        display->GetSpriteRender()->BeginBatch();
+        const int64_t start = Ticks();
+        for (int i = 0; i < count; ++i)
+            draw->DrawImage(scene.x[static_cast<size_t>(i)], scene.y[static_cast<size_t>(i)],
+                            scene.handles[static_cast<size_t>(i)], 0, 0xFFFFFFFF);
+        best = std::min(best, Ticks() - start);
+    }
+    display->GetSpriteRender()->BeginBatch();
+    return Nanoseconds(best);
+}
+
+int64_t BestQueueOnly(IDirect3DDevice9* device, ID3DXSprite* sprite, const Scene& scene,
+                      int repeats)
+{
+    int64_t best = INT64_MAX;
+    const int count = std::min(scene.Count(), kQuadsPerFlush);
+    for (int r = 0; r < repeats; ++r) {
         device->BeginScene();
         sprite->Begin(D3DXSPRITE_ALPHABLEND);
+        const int64_t start = Ticks();
         for (int i = 0; i < count; ++i) {
-            const D3DXVECTOR3 position(scene.x[i], scene.y[i], 0.0f);
-            sprite->Draw(scene.textures[i], nullptr, nullptr, &position, 0xFFFFFFFF);
+            const D3DXVECTOR3 position(scene.x[static_cast<size_t>(i)],
+                                       scene.y[static_cast<size_t>(i)], 0.0f);
+            sprite->Draw(scene.textures[static_cast<size_t>(i)], nullptr, nullptr, &position,
+                         0xFFFFFFFF);
         }
-        const double queued = clock.Now();
+        best = std::min(best, Ticks() - start);
         sprite->End();
         device->EndScene();
-        const double submitted = clock.Now();
         WaitForDevice(device);
-        const double finished = clock.Now();
-        if (frame < 0)
-            continue;
-        total.queue += queued - start;
-        total.submit += submitted - queued;
-        total.frame += finished - start;
-        total.drawCalls += counting->DrawCalls() - callsBefore;
     }
-    total.queue /= frames;
-    total.submit /= frames;
-    total.frame /= frames;
-    total.drawCalls /= frames;
-    return total;
+    return Nanoseconds(best);
 }
 
-void Print(const char* path, int textures, int count, const Timing& t)
+int64_t BestMemcpy(const std::vector<SpriteVertex>& source, std::vector<SpriteVertex>& staging,
+                   int count, int repeats)
 {
-    const double cpu = t.queue + t.submit;
-    std::printf("%-12s %8d %8d %9.3f %9.3f %12.0f %9.3f %12.0f %10.0f\n", path, textures, count,
-                t.queue * 1e3, t.submit * 1e3, cpu > 0 ? count / cpu : 0.0, t.frame * 1e3,
-                t.frame > 0 ? count / t.frame : 0.0, t.drawCalls);
+    int64_t best = INT64_MAX;
+    for (int r = 0; r < repeats; ++r)
+        best = std::min(best, TimeMemcpy(source, staging, std::min(count, kQuadsPerFlush)));
+    return best;
+}
+
+// --- printing ---------------------------------------------------------------------------------
+
+// Nanoseconds as milliseconds with three decimals.
+void PrintMs(int64_t ns)
+{
+    std::printf("%5lld.%03lld", static_cast<long long>(ns / 1000000),
+                static_cast<long long>(ns / 1000 % 1000));
+}
+
+void PrintSpreadMs(const char* name, const Spread& s)
+{
+    std::printf("  %-7s ", name);
+    PrintMs(s.median);
+    std::printf(" ms  (");
+    PrintMs(s.low);
+    std::printf(" to ");
+    PrintMs(s.high);
+    std::printf(")\n");
+}
+
+// A ratio in thousandths as x.yy.
+void PrintRatio(const char* text, const Spread& s)
+{
+    std::printf("  %-44s %lld.%02lld  (%lld.%02lld to %lld.%02lld)\n", text,
+                static_cast<long long>(s.median / 1000),
+                static_cast<long long>(s.median % 1000 / 10), static_cast<long long>(s.low / 1000),
+                static_cast<long long>(s.low % 1000 / 10), static_cast<long long>(s.high / 1000),
+                static_cast<long long>(s.high % 1000 / 10));
+}
+
+// Per sprite in tenths of a nanosecond.
+void PrintPerSprite(const char* text, int64_t ns, int count)
+{
+    const int64_t tenths = count > 0 ? ns * 10 / count : 0;
+    std::printf("  %-44s %lld.%lld ns\n", text, static_cast<long long>(tenths / 10),
+                static_cast<long long>(tenths % 10));
+}
+
+// Bytes per nanosecond is gigabytes per second; printed with two decimals.
+void PrintRate(const char* text, int64_t bytes, int64_t ns)
+{
+    const int64_t hundredths = ns > 0 ? bytes * 100 / ns : 0;
+    std::printf("  %-44s %lld.%02lld GB/s\n", text, static_cast<long long>(hundredths / 100),
+                static_cast<long long>(hundredths % 100));
+}
+
+struct Run {
+    std::vector<int64_t> queue, submit, cpu, frame;
+    void Add(const FrameTime& t)
+    {
+        queue.push_back(t.queue);
+        submit.push_back(t.submit);
+        cpu.push_back(t.Cpu());
+        frame.push_back(t.frame);
+    }
+};
+
+void PrintPath(const char* name, const Run& run, int draws)
+{
+    std::printf(" %s, %d draw calls a frame\n", name, draws);
+    PrintSpreadMs("queue", SpreadOf(run.queue));
+    PrintSpreadMs("submit", SpreadOf(run.submit));
+    PrintSpreadMs("cpu", SpreadOf(run.cpu));
+    PrintSpreadMs("frame", SpreadOf(run.frame));
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const char* X87Precision()
+{
+    switch (_control87(0, 0) & _MCW_PC) {
+    case _PC_24: return "24 bits (single)";
+    case _PC_53: return "53 bits (double)";
+    default: return "64 bits (extended)";
+    }
+}
+
+struct Bench {
+    CDisplayD3D9* display;
+    IDirect3DDevice9* device;
+    ID3DXSprite* sprite;            // on the device itself: timed
+    ID3DXSprite* countingSprite;    // through the counting wrapper: draw calls only
+    DrawCountingDevice* counting;
+};
+
+void Measure(Bench& b, const Scene& scene, int textures, int frames)
+{
+    const int count = scene.Count();
+    DisplayPath display(b.display);
+    D3DXPath d3dx(b.device, b.sprite);
+
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        TimeFrame(display, b.device, scene);
+        TimeFrame(d3dx, b.device, scene);
+    }
+    Run ours, theirs;
+    std::vector<int64_t> inlineCpu, queueRatio, cpuRatio, memcpyNs;
+    std::vector<SpriteVertex> source(static_cast<size_t>(count) * 4);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i].x = static_cast<float>(i);
+    std::vector<SpriteVertex> staging(SpriteQueue::kMaxVertices);
+    TimeMemcpy(source, staging, count);
+    for (int f = 0; f < frames; ++f) {
+        const FrameTime a = TimeFrame(display, b.device, scene);
+        const FrameTime d = TimeFrame(d3dx, b.device, scene);
+        ours.Add(a);
+        theirs.Add(d);
+        queueRatio.push_back(Permille(a.queue, d.queue));
+        cpuRatio.push_back(Permille(d.Cpu(), a.Cpu()));
+        inlineCpu.push_back(TimeInlineFrame(b.display, b.device, scene));
+        memcpyNs.push_back(TimeMemcpy(source, staging, count));
+    }
+
+    // Draw calls of one frame each, outside the timing.
+    const int callsBefore = b.display->GetSpriteRender()->DrawCallCount();
+    TimeInlineFrame(b.display, b.device, scene);
+    const int ourDraws = b.display->GetSpriteRender()->DrawCallCount() - callsBefore;
+    const int theirsBefore = b.counting->DrawCalls();
+    D3DXPath countingPath(b.counting, b.countingSprite);
+    TimeFrame(countingPath, b.device, scene);
+    const int theirDraws = b.counting->DrawCalls() - theirsBefore;
+
+    const Spread ourQueue = SpreadOf(ours.queue);
+    const Spread theirQueue = SpreadOf(theirs.queue);
+    const Spread copy = SpreadOf(memcpyNs);
+    const int64_t bytes = count * kVertexBytesPerSprite;
+    std::printf("\n%d sprites, %d texture%s, %d frames after %d of warm-up\n", count, textures,
+                textures == 1 ? "" : "s", frames, kWarmUpFrames);
+    PrintPath("IDisplay", ours, ourDraws);
+    PrintSpreadMs("in-line", SpreadOf(inlineCpu));
+    PrintPath("ID3DXSprite", theirs, theirDraws);
+    PrintPerSprite("queueing one sprite, IDisplay::DrawImage", ourQueue.median, count);
+    PrintPerSprite("queueing one sprite, ID3DXSprite::Draw", theirQueue.median, count);
+    PrintRatio("queue time, IDisplay / ID3DXSprite", SpreadOf(queueRatio));
+    PrintRatio("cpu time, ID3DXSprite / IDisplay", SpreadOf(cpuRatio));
+    PrintRate("staging (vertex bytes / queue time)", bytes, ourQueue.median);
+    PrintRate("memcpy of the same bytes", bytes, copy.median);
+    std::printf("  %-44s %lld%%\n", "staging / memcpy",
+                static_cast<long long>(copy.median > 0 && ourQueue.median > 0
+                                           ? copy.median * 100 / ourQueue.median
+                                           : 0));
+
+    const int hotCount = std::min(count, kQuadsPerFlush);
+    const int64_t hotOurs = BestQueueOnly(b.display, scene, 25);
+    const int64_t hotTheirs = BestQueueOnly(b.device, b.sprite, scene, 25);
+    const int64_t hotCopy = BestMemcpy(source, staging, count, 25);
+    std::printf(" queueing alone, %d sprites, best of 25 on hot caches\n", hotCount);
+    PrintPerSprite("IDisplay::DrawImage", hotOurs, hotCount);
+    PrintPerSprite("ID3DXSprite::Draw", hotTheirs, hotCount);
+    PrintRate("staging", hotCount * kVertexBytesPerSprite, hotOurs);
+    PrintRate("memcpy of the same bytes", hotCount * kVertexBytesPerSprite, hotCopy);
 }
 
 } // namespace
@@ -149,11 +443,13 @@ int main()
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
                                 wc.hInstance, nullptr);
 
+    std::printf("x87 precision before the device: %s\n", X87Precision());
     auto display = std::make_unique<CDisplayD3D9>();
     if (!window || FAILED(display->CreateWindowed(window, kTarget, kTarget))) {
         std::printf("no device\n");
         return 1;
     }
+    std::printf("x87 precision after the device:  %s\n", X87Precision());
     IDirect3DDevice9* device = display->GetDevice();
 
     std::vector<TextureHandle> handles;
@@ -161,29 +457,28 @@ int main()
         handles.push_back(display->CreateTexture(kSpriteSize, kSpriteSize,
                                                  PIXEL_FORMAT_A8R8G8B8, false, D3DPOOL_MANAGED));
 
-    // D3DX's sprite draws through a counting wrapper of the same device.
     device->AddRef();
     auto counting = std::make_unique<DrawCountingDevice>(device);
     ID3DXSprite* sprite = nullptr;
-    if (FAILED(D3DXCreateSprite(counting.get(), &sprite))) {
+    ID3DXSprite* countingSprite = nullptr;
+    if (FAILED(D3DXCreateSprite(device, &sprite)) ||
+        FAILED(D3DXCreateSprite(counting.get(), &countingSprite))) {
         std::printf("no ID3DXSprite\n");
         return 1;
     }
 
-    std::printf("%d x %d pixel sprites on a %d x %d target; times in ms per frame\n",
+    std::printf("%d x %d pixel sprites on a %d x %d target; medians (lowest to highest)\n",
                 kSpriteSize, kSpriteSize, kTarget, kTarget);
-    std::printf("%-12s %8s %8s %9s %9s %12s %9s %12s %10s\n", "path", "textures", "sprites",
-                "queue", "submit", "cpu spr/s", "frame", "frame spr/s", "draws");
+    Bench bench = {display.get(), device, sprite, countingSprite, counting.get()};
     for (int textures : {1, 8}) {
         for (int count : {1000, 10000, 100000}) {
             const Scene scene = MakeScene(count, handles, textures);
-            const int frames = count >= 100000 ? 3 : count >= 10000 ? 10 : 30;
-            Print("IDisplay", textures, count, RunDisplay(*display, device, scene, frames));
-            Print("ID3DXSprite", textures, count,
-                  RunD3DXSprite(sprite, counting.get(), device, scene, frames));
+            const int frames = count >= 100000 ? 9 : count >= 10000 ? 21 : 41;
+            Measure(bench, scene, textures, frames);
         }
     }
 
+    countingSprite->Release();
     sprite->Release();
     counting->Release();
     for (TextureHandle handle : handles)

@@ -164,7 +164,7 @@ public:
     void (*onSetRenderTarget)(void* context, TextureHandle target) = nullptr;
     void* context = nullptr;
 
-    D3DVIEWPORT9 GetClipViewport() override { return clip; }
+    const D3DVIEWPORT9& GetClipViewport() override { return clip; }
     bool IsClipEnabled() override { return clipEnabled; }
     bool HasDepthStencil() override { return depthStencil; }
     void Clear(D3DCOLOR color, DWORD flags) override;
