@@ -94,7 +94,8 @@ void ExpectBits(const SpriteVertex* staged, const std::vector<SpriteVertex>& exp
 
 // --- the fixture --------------------------------------------------------------------------------
 
-constexpr int kImageWidth = 37;
+// 41 * (1 / 41) is not 1 in single precision, and (23 + 0.3) / 23 is not (23 + 0.3) * (1 / 23).
+constexpr int kImageWidth = 41;
 constexpr int kImageHeight = 23;
 
 class DrawVertexTest : public displaytest::DisplayTest {
@@ -118,6 +119,14 @@ protected:
         return Queue().StagedVertices() + Queue().Command(command).nFirst;
     }
     void Drop() { display->GetSpriteRender()->BeginBatch(); }
+    // Leaves the staging array full of other bits, so that a field a draw fails to write shows.
+    void Dirty()
+    {
+        std::vector<SpriteVertex> junk(64);
+        std::memset(junk.data(), 0xCD, junk.size() * sizeof(SpriteVertex));
+        display->QueueTexturedVertices(D3DTexture(), 16, junk.data());
+        Drop();
+    }
     void Frame(const std::function<void()>& draws)
     {
         ASSERT_EQ(S_OK, display->BeginScene());
@@ -241,12 +250,14 @@ TEST_F(DrawVertexTest, ImageQuadsBitForBit)
         const std::vector<SpriteVertex> expected = ExpectedImage(c);
         // Through both slots wherever both can draw the case.
         if (!c.source && !c.offset) {
+            Dirty();
             display->DrawImage(c.x, c.y, image, c.flags, 0x80C0FFEE);
             ASSERT_EQ(1, Queue().CommandCount());
             EXPECT_EQ(c.flags & 0xFF, Queue().Command(0).dwBlend);
             ExpectBits(Staged(), expected);
             Drop();
         }
+        Dirty();
         display->DrawImageRect(c.x, c.y, image, c.source ? &source : nullptr, c.flags,
                                0x80C0FFEE, c.offset ? offset : nullptr, nullptr);
         ASSERT_EQ(1, Queue().CommandCount());
@@ -259,6 +270,7 @@ TEST_F(DrawVertexTest, JoinedImagesKeepTheirOwnVertices)
 {
     // Every later quad joins the first command: each is written where its own vertices go.
     display->SetOrigin(7.7f, 3.1f);
+    Dirty();
     std::vector<SpriteVertex> expected;
     for (int i = 0; i < 50; ++i) {
         ImageCase c = kImageCases[i % 5];
@@ -320,6 +332,7 @@ TEST_F(DrawVertexTest, TexturedQuadsBitForBit)
         for (int i = 0; i < 4; ++i)
             colors[i] = Prepared(c.colors, i, c.blend);
 
+        Dirty();
         display->DrawTexturedQuad(kCorners, image, c.rect, c.blend, c.colors, nullptr);
         ASSERT_EQ(1, Queue().CommandCount());
         ExpectBits(Staged(), QuadOf(kCorners, rect, colors));
@@ -356,6 +369,7 @@ TEST_F(DrawVertexTest, BatchesOfQuadsBitForBit)
     const D3DCOLOR* choices[2] = {colors.data(), nullptr};
     for (const D3DCOLOR* given : choices) {
         SCOPED_TRACE(given ? "with colours" : "without colours");
+        Dirty();
         display->DrawTexturedQuads(6, corners.data(), image, 0x47, given, nullptr);
         std::vector<SpriteVertex> expected;
         for (int q = 0; q < 6; ++q) {
@@ -377,6 +391,7 @@ TEST_F(DrawVertexTest, MultiTexturedQuadsAndGlyphsBitForBit)
     const std::vector<TextureHandle> handles = {image};
     const std::vector<TextureRect> rects = {
         {0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}, {0.15f, 0.25f, 0.35f, 0.45f}};
+    Dirty();
     display->DrawMultiTexturedQuad(kCorners, &handles, &rects, 0x71, nullptr);
     std::vector<SpriteVertex> expected;
     for (int i = 0; i < 4; ++i) {
@@ -411,6 +426,7 @@ TEST_F(DrawVertexTest, RectanglesLinesAndPolygonsBitForBit)
 {
     const float x = 10.1f, y = 20.2f, w = 30.33f, h = 40.44f;
     const D3DCOLOR color = 0x80FF8040;
+    Dirty();
     display->FillRect(x, y, w, h, color);
     const float box[8] = {x, y, Sum(x, w), y, Sum(x, w), Sum(y, h), x, Sum(y, h)};
     const float none[4] = {0, 0, 0, 0};
