@@ -40,16 +40,6 @@ void WholeImageRect(const CD3DTexture& texture, float rect[4])
                   : 0.0f;
 }
 
-// Corners in quad order with their texture rectangle's corners on stage 0; every field written.
-void PlaceQuad(SpriteVertex quad[4], const float* corners, const float rect[4],
-               const D3DCOLOR colors[4])
-{
-    const float us[4] = {rect[0], rect[2], rect[2], rect[0]};
-    const float vs[4] = {rect[1], rect[1], rect[3], rect[3]};
-    for (int i = 0; i < 4; ++i)
-        WriteQuadVertex(quad[i], corners[2 * i], corners[2 * i + 1], colors[i], us[i], vs[i]);
-}
-
 // A textured quad's texture rectangle (the whole image when none is given) and its corner
 // colours prepared for the blend word.
 void PrepareTexturedQuad(float rect[4], D3DCOLOR prepared[4], const CD3DTexture& texture,
@@ -206,7 +196,7 @@ void CDisplayD3D9::DrawTexturedQuad(const float* corners, TextureHandle handle,
     IDirect3DTexture9* stage = texture->GetTexture();
     m_pSpriteRender->DrawQuadsInPlace(&stage, 1, 1, BlendWord(blend), program,
                                       [&](SpriteVertex* quad) {
-                                          PlaceQuad(quad, corners, rect, prepared);
+                                          WriteQuad(quad, corners, rect, prepared);
                                       });
 }
 
@@ -225,7 +215,7 @@ void CDisplayD3D9::DrawQuadFan(const float* corners, TextureHandle handle,
     D3DCOLOR prepared[4];
     PrepareTexturedQuad(rect, prepared, *texture, textureRect, blend, colors);
     SpriteVertex quad[4];
-    PlaceQuad(quad, corners, rect, prepared);
+    WriteQuad(quad, corners, rect, prepared);
 
     // The centre: midway between the top-right and bottom-left corners, opaque white, with the
     // middle of the texture rectangle.
@@ -268,16 +258,19 @@ void CDisplayD3D9::DrawTexturedQuads(int count, const float* corners, TextureHan
     }
     float rect[4];
     WholeImageRect(*texture, rect);
+    // Without colours every quad takes the same four.
+    D3DCOLOR uniform[4];
+    PrepareVertexColors(4, uniform, nullptr, blend);
     IDirect3DTexture9* stage = texture->GetTexture();
     m_pSpriteRender->DrawQuadsInPlace(&stage, 1, count, BlendWord(blend), program,
                                       [&](SpriteVertex* quads) {
                                           for (int q = 0; q < count; ++q) {
                                               D3DCOLOR prepared[4];
-                                              PrepareVertexColors(
-                                                  4, prepared, colors ? colors + 4 * q : nullptr,
-                                                  blend);
-                                              PlaceQuad(quads + 4 * q, corners + 8 * q, rect,
-                                                        prepared);
+                                              if (colors)
+                                                  PrepareVertexColors(4, prepared, colors + 4 * q,
+                                                                      blend);
+                                              WriteQuad(quads + 4 * q, corners + 8 * q, rect,
+                                                        colors ? prepared : uniform);
                                           }
                                       });
 }
@@ -352,7 +345,7 @@ void CDisplayD3D9::FillRect(float x, float y, float width, float height, D3DCOLO
     IDirect3DTexture9* noTexture = nullptr;
     m_pSpriteRender->DrawQuadsInPlace(&noTexture, 1, 1, kBlendFill, nullptr,
                                       [&](SpriteVertex* quad) {
-                                          PlaceQuad(quad, corners, none, colors);
+                                          WriteQuad(quad, corners, none, colors);
                                       });
 }
 

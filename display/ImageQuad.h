@@ -1,7 +1,9 @@
 #pragma once
 // The corners of an image quad placed at a point, shared by the texture record's quad
-// operations and the display's whole-image draw, which writes its four vertices in one pass
-// straight into the batcher's staging array.
+// operations and the display's whole-image draw, and the writers of whole quads that the
+// display's draws use to fill the batcher's staging array in one pass. Each writer sets every
+// field of its four vertices; on processors with SSE they move the same bytes in 16-byte
+// stores (ImageQuadSse.cpp).
 #include <windows.h>
 #include <d3d9.h>
 
@@ -54,9 +56,22 @@ inline void WriteImageQuadPlain(SpriteVertex quad[4], const QuadEdges& position,
     WriteQuadVertex(quad[3], position.left, position.bottom, color, uv[0], uv[3]);
 }
 
-// The same with 16-byte stores, for processors with SSE (ImageQuadSse.cpp).
+// Corners given as x, y pairs in quad order, each with its colour, and the stage-0 rectangle
+// rect (left, top, right, bottom) in the usual corner pattern.
+inline void WriteQuadPlain(SpriteVertex quad[4], const float corners[8], const float rect[4],
+                           const D3DCOLOR colors[4])
+{
+    const float us[4] = {rect[0], rect[2], rect[2], rect[0]};
+    const float vs[4] = {rect[1], rect[1], rect[3], rect[3]};
+    for (int i = 0; i < 4; ++i)
+        WriteQuadVertex(quad[i], corners[2 * i], corners[2 * i + 1], colors[i], us[i], vs[i]);
+}
+
+// The same with 16-byte stores, for processors with SSE.
 void WriteImageQuadSse(SpriteVertex quad[4], const QuadEdges& position, const float uv[4],
                        D3DCOLOR color);
+void WriteQuadSse(SpriteVertex quad[4], const float corners[8], const float rect[4],
+                  const D3DCOLOR colors[4]);
 // Whether this processor has SSE, from its probe at load.
 extern const bool g_bImageQuadsUseSse;
 
@@ -67,4 +82,13 @@ inline void WriteImageQuad(SpriteVertex quad[4], const QuadEdges& position, cons
         WriteImageQuadSse(quad, position, uv, color);
     else
         WriteImageQuadPlain(quad, position, uv, color);
+}
+
+inline void WriteQuad(SpriteVertex quad[4], const float corners[8], const float rect[4],
+                      const D3DCOLOR colors[4])
+{
+    if (g_bImageQuadsUseSse)
+        WriteQuadSse(quad, corners, rect, colors);
+    else
+        WriteQuadPlain(quad, corners, rect, colors);
 }

@@ -263,6 +263,41 @@ int64_t BestQueueOnly(IDirect3DDevice9* device, ID3DXSprite* sprite, const Scene
     return Nanoseconds(best);
 }
 
+// Staging in bulk, best of `repeats` runs: 24 batches of 1,024 quads whose vertices the caller
+// built (the glyph quads of text, through CDisplayD3D9::QueueTexturedVertices), or whose
+// vertices the display builds from corners (IDisplay::DrawTexturedQuads).
+constexpr int kBatchQuads = 1024;
+constexpr int kBatches = 24;
+
+int64_t BestBulkStaging(CDisplayD3D9* display, TextureHandle handle, bool fromCorners,
+                        int repeats)
+{
+    std::vector<SpriteVertex> vertices(kBatchQuads * 4);
+    std::vector<float> corners(kBatchQuads * 8);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].x = static_cast<float>(i % 256);
+        vertices[i].diffuse = 0xFFFFFFFF;
+    }
+    for (size_t i = 0; i < corners.size(); ++i)
+        corners[i] = static_cast<float>(i % 256);
+    IDirect3DTexture9* texture = TextureManager().GetTexture(handle)->GetTexture();
+    int64_t best = INT64_MAX;
+    for (int r = 0; r < repeats; ++r) {
+        display->GetSpriteRender()->BeginBatch();
+        const int64_t start = Ticks();
+        for (int b = 0; b < kBatches; ++b) {
+            if (fromCorners)
+                static_cast<IDisplay*>(display)->DrawTexturedQuads(kBatchQuads, corners.data(),
+                                                                   handle, 0, nullptr, nullptr);
+            else
+                display->QueueTexturedVertices(texture, kBatchQuads, vertices.data());
+        }
+        best = std::min(best, Ticks() - start);
+    }
+    display->GetSpriteRender()->BeginBatch();
+    return Nanoseconds(best);
+}
+
 int64_t BestMemcpy(const std::vector<SpriteVertex>& source, std::vector<SpriteVertex>& staging,
                    int count, int repeats)
 {
@@ -428,6 +463,23 @@ void Measure(Bench& b, const Scene& scene, int textures, int frames)
     PrintRate("memcpy of the same bytes", hotCount * kVertexBytesPerSprite, hotCopy);
 }
 
+// Staging without a call per sprite, against memcpy of the same bytes on hot caches.
+void MeasureBulk(Bench& b, TextureHandle handle)
+{
+    const int quads = kBatchQuads * kBatches;
+    const int64_t bytes = quads * kVertexBytesPerSprite;
+    std::vector<SpriteVertex> source(static_cast<size_t>(quads) * 4);
+    std::vector<SpriteVertex> staging(SpriteQueue::kMaxVertices);
+    const int64_t copied = BestBulkStaging(b.display, handle, false, 25);
+    const int64_t built = BestBulkStaging(b.display, handle, true, 25);
+    const int64_t copy = BestMemcpy(source, staging, quads, 25);
+    std::printf("\nstaging in batches of %d quads, %d quads, best of 25 on hot caches\n",
+                kBatchQuads, quads);
+    PrintRate("vertices given (QueueTexturedVertices)", bytes, copied);
+    PrintRate("vertices built (DrawTexturedQuads)", bytes, built);
+    PrintRate("memcpy of the same bytes", bytes, copy);
+}
+
 } // namespace
 
 int main()
@@ -473,10 +525,11 @@ int main()
     for (int textures : {1, 8}) {
         for (int count : {1000, 10000, 100000}) {
             const Scene scene = MakeScene(count, handles, textures);
-            const int frames = count >= 100000 ? 9 : count >= 10000 ? 21 : 41;
+            const int frames = count >= 100000 ? (textures > 1 ? 5 : 9) : count >= 10000 ? 21 : 41;
             Measure(bench, scene, textures, frames);
         }
     }
+    MeasureBulk(bench, handles[0]);
 
     countingSprite->Release();
     sprite->Release();

@@ -170,7 +170,6 @@ void D3dxNormalize(Vector3* v)
 {
     D3DXVec3Normalize(reinterpret_cast<D3DXVECTOR3*>(v), reinterpret_cast<const D3DXVECTOR3*>(v));
 }
-float D3dxLength(const Vector3* v) { return D3DXVec3Length(reinterpret_cast<const D3DXVECTOR3*>(v)); }
 
 void PlainMultiply(const Matrix4x4* a, const Matrix4x4* b, Matrix4x4* o) { MatrixMultiply(a, b, o); }
 void SseMultiply(const Matrix4x4* a, const Matrix4x4* b, Matrix4x4* o) { MatrixMultiplySse(a, b, o); }
@@ -200,8 +199,11 @@ void Row(const char* name, bool haveSse, Fn plain, Fn sse, Fn d3dx, size_t resul
         chosen = sse;
         sseNs = NanosecondsPerCall([&] { run(chosen, sseOut.data()); });
     }
-    chosen = d3dx;
-    const double d3dxNs = NanosecondsPerCall([&] { run(chosen, d3dxOut.data()); });
+    double d3dxNs = -1;
+    if (d3dx) {
+        chosen = d3dx;
+        d3dxNs = NanosecondsPerCall([&] { run(chosen, d3dxOut.data()); });
+    }
     PrintRow(name, plainNs, sseNs, d3dxNs, MaxDifference(plainOut.data(), sseOut.data(), plainOut.size()),
              MaxDifference(plainOut.data(), d3dxOut.data(), plainOut.size()));
 }
@@ -259,7 +261,8 @@ int main()
                          for (int i = 0; i < kCount; ++i)
                              f(&v[i], &a[i], &o[i]);
                      });
-    Row<LengthFn>("Vec3Length", haveSse, Vec3Length, Vec3LengthSse, D3dxLength, 1,
+    // D3DX's Vec3Length is inline code of its header, not a function of the DLL: no D3DX figure.
+    Row<LengthFn>("Vec3Length", haveSse, Vec3Length, Vec3LengthSse, nullptr, 1,
                   [&](LengthFn f, float* out) {
                       for (int i = 0; i < kCount; ++i)
                           out[i] = f(&v[i]);
@@ -274,6 +277,7 @@ int main()
     std::printf("\nThe plain Vec3TransformCoord row divides Vec3Transform's result by its w. The "
                 "plain normalisation adds 2^-23 to the length, so it differs from the others by "
                 "about that much. The plain versions round every operation through memory (x87 "
-                "code), which is most of their cost.\n");
+                "code), which is most of their cost. D3DX's Vec3Length is inline code of its "
+                "header, not a function of its DLL, so it has no D3DX figure.\n");
     return 0;
 }

@@ -460,9 +460,9 @@ TEST_F(DrawVertexTest, RectanglesLinesAndPolygonsBitForBit)
     ExpectBits(Staged(3), {Vertex(1.1f, 2.2f, color), Vertex(3.3f, 4.4f, color)});
 }
 
-// --- the two ways of writing an image quad ------------------------------------------------------
+// --- the two ways of writing a quad ------------------------------------------------------
 
-TEST(ImageQuadWrites, SixteenByteStoresWriteTheSameBytes)
+TEST(QuadWrites, SixteenByteStoresWriteTheSameBytes)
 {
     if (!GetCpuFeatures()->sse)
         GTEST_SKIP() << "no SSE on this processor";
@@ -503,6 +503,17 @@ TEST(ImageQuadWrites, SixteenByteStoresWriteTheSameBytes)
         const D3DCOLOR colors[4] = {c.color, c.color, c.color, c.color};
         const std::vector<SpriteVertex> expected = QuadOf(xy, c.uv, colors);
         EXPECT_EQ(0, std::memcmp(plain, expected.data(), sizeof plain));
+
+        // Corners of their own, a colour each.
+        const float corners[8] = {c.edges.left, c.edges.top,   c.uv[0],       c.uv[1],
+                                  c.uv[2],      c.edges.right, c.edges.bottom, c.uv[3]};
+        const D3DCOLOR four[4] = {c.color, ~c.color, c.color ^ 0x00FF00FF, 0x7FC00000};
+        std::memset(plain, 0xCD, sizeof plain);
+        std::memset(wide, 0xAB, sizeof wide);
+        WriteQuadPlain(plain, corners, c.uv, four);
+        WriteQuadSse(wide, corners, c.uv, four);
+        EXPECT_EQ(0, std::memcmp(plain, wide, sizeof plain));
+        EXPECT_EQ(0, std::memcmp(plain, QuadOf(corners, c.uv, four).data(), sizeof plain));
     }
 }
 
