@@ -48,212 +48,137 @@ struct Parts {
 
 enum class General { Joins, Opens, Dropped };
 
-struct JoinCase {
-    const char* what;
-    // Queues what comes before the draw (at least the command it may join) and shapes the
-    // draw; `quads` is how many quads it brings.
-    void (*arrange)(SpriteQueue& queue, Parts& parts, SpriteDraw& draw, int& quads);
-    General general;
-};
-
 void AddQuads(SpriteQueue& queue, const SpriteDraw& draw, int quads)
 {
     const std::vector<SpriteVertex> vertices = Quads(quads);
     ASSERT_TRUE(queue.AddDraw(draw, quads * 4, vertices.data()));
 }
 
+void OneQuad(SpriteQueue& q, Parts& p) { AddQuads(q, p.Quad(), 1); }
+
+void AddDrawOf(SpriteQueue& q, SpriteDraw draw, int type, int vertices)
+{
+    draw.type = type;
+    const std::vector<SpriteVertex> given = Quads(1);
+    ASSERT_TRUE(q.AddDraw(draw, vertices, given.data()));
+}
+
+struct JoinCase {
+    const char* what;
+    // Shapes the draw (and how many quads it brings) after `arrange` queued what comes first.
+    void (*change)(SpriteDraw& draw, Parts& parts, int& quads);
+    General general;
+    void (*arrange)(SpriteQueue& queue, Parts& parts) = OneQuad;
+};
+
+using D = SpriteDraw;
+
 const JoinCase kCases[] = {
-    {"the same draw again",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) { AddQuads(q, p.Quad(), 1); }, General::Joins},
-    {"several quads at once",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int& quads) {
-         AddQuads(q, p.Quad(), 3);
-         quads = 5;
-     },
+    {"the same draw again", nullptr, General::Joins},
+    {"several quads at once", [](D&, Parts&, int& n) { n = 5; }, General::Joins},
+    {"another blend word", [](D& d, Parts&, int&) { d.blend = 0x11; }, General::Opens},
+    {"another first texture", [](D& d, Parts& p, int&) { d.textures = p.cb; }, General::Opens},
+    {"only the second texture differs", [](D& d, Parts& p, int&) { d.textures = p.ac; },
      General::Joins},
-    {"another blend word",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.blend = 0x11;
-     },
-     General::Opens},
-    {"another first texture",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.textures = p.cb;
-     },
-     General::Opens},
-    {"only the second texture differs",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.textures = p.ac;
-     },
+    {"one texture where the open command has two", [](D& d, Parts&, int&) { d.textureCount = 1; },
      General::Joins},
-    {"one texture where the open command has two",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.textureCount = 1;
-     },
-     General::Joins},
-    {"no texture after a texture",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.textureCount = 0;
-     },
+    {"no texture after a texture", [](D& d, Parts&, int&) { d.textureCount = 0; },
      General::Opens},
-    {"no texture after no texture",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
+    {"no texture after no texture", [](D& d, Parts&, int&) { d.textureCount = 0; },
+     General::Joins,
+     [](SpriteQueue& q, Parts& p) {
          SpriteDraw none = p.Quad();
          none.textureCount = 0;
          AddQuads(q, none, 1);
-         d.textureCount = 0;
-     },
-     General::Joins},
-    {"another render flag",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.renderFlags = 0x02;
-     },
-     General::Opens},
-    {"viewport moved in x",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.viewport.X = 1;
-     },
-     General::Opens},
-    {"viewport moved in y",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.viewport.Y = 1;
-     },
-     General::Opens},
-    {"viewport narrower",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.viewport.Width = 639;
-     },
-     General::Opens},
-    {"viewport lower",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.viewport.Height = 479;
-     },
-     General::Opens},
+     }},
+    {"another render flag", [](D& d, Parts&, int&) { d.renderFlags = 0x02; }, General::Opens},
+    {"viewport moved in x", [](D& d, Parts&, int&) { d.viewport.X = 1; }, General::Opens},
+    {"viewport moved in y", [](D& d, Parts&, int&) { d.viewport.Y = 1; }, General::Opens},
+    {"viewport narrower", [](D& d, Parts&, int&) { d.viewport.Width = 639; }, General::Opens},
+    {"viewport lower", [](D& d, Parts&, int&) { d.viewport.Height = 479; }, General::Opens},
     {"only the depth range differs",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
+     [](D& d, Parts&, int&) {
          d.viewport.MinZ = 0.25f;
          d.viewport.MaxZ = 0.5f;
      },
      General::Joins},
-    {"clipping switched off",
-     [](SpriteQueue& q, Parts& p, SpriteDraw& d, int&) {
-         AddQuads(q, p.Quad(), 1);
-         d.clip = false;
-     },
-     General::Joins},
-    {"after triangles",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         SpriteDraw triangles = p.Quad();
-         triangles.type = eSpriteTriangles;
-         const std::vector<SpriteVertex> vertices = Quads(1);
-         ASSERT_TRUE(q.AddDraw(triangles, 3, vertices.data()));
-     },
-     General::Opens},
-    {"after a line",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         SpriteDraw line = p.Quad();
-         line.type = eSpriteLines;
-         const std::vector<SpriteVertex> vertices = Quads(1);
-         ASSERT_TRUE(q.AddDraw(line, 2, vertices.data()));
-     },
-     General::Opens},
-    {"after quads with a program",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
+    {"clipping switched off", [](D& d, Parts&, int&) { d.clip = false; }, General::Joins},
+    {"after triangles", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) { AddDrawOf(q, p.Quad(), eSpriteTriangles, 3); }},
+    {"after a line", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) { AddDrawOf(q, p.Quad(), eSpriteLines, 2); }},
+    {"after quads with a program", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
          SpriteDraw programmed = p.Quad();
          programmed.program = &p.program;
          AddQuads(q, programmed, 1);
-     },
-     General::Opens},
-    {"after a callback",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), 1);
+     }},
+    {"after a callback", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
+         OneQuad(q, p);
          ASSERT_TRUE(q.AddCallback(&p.callback));
-     },
-     General::Opens},
-    {"after a clear",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), 1);
+     }},
+    {"after a clear", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
+         OneQuad(q, p);
          ASSERT_TRUE(q.AddClear(0, D3DCLEAR_TARGET));
-     },
-     General::Opens},
-    {"after a render-target switch",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), 1);
+     }},
+    {"after a render-target switch", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
+         OneQuad(q, p);
          ASSERT_TRUE(q.AddSetRenderTarget(3));
-     },
-     General::Opens},
-    {"into an empty queue", [](SpriteQueue&, Parts&, SpriteDraw&, int&) {}, General::Opens},
-    {"after the queue was emptied",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), 1);
+     }},
+    {"into an empty queue", nullptr, General::Opens, [](SpriteQueue&, Parts&) {}},
+    {"after the queue was emptied", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
+         OneQuad(q, p);
          q.Clear();
-     },
-     General::Opens},
-    {"while a replay runs",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), 1);
+     }},
+    {"while a replay runs", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
+         OneQuad(q, p);
          q.SetAppendOnly(true);
-     },
-     General::Opens},
-    {"after commands were put back",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), 1);
+     }},
+    {"after commands were put back", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) {
+         OneQuad(q, p);
          SpriteSetAside aside;
          q.SetAside(0, 1, &aside);
          q.Clear();
          ASSERT_EQ(1, q.PutBack(&aside));
-     },
-     General::Opens},
-    {"onto a command of 16,383 quads",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), SpriteQueue::kMaxQuadsPerCommand - 1);
-     },
-     General::Joins},
-    {"past 16,384 quads in one command",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
-         AddQuads(q, p.Quad(), SpriteQueue::kMaxQuadsPerCommand);
-     },
-     General::Opens},
-    {"the last quad the staging array takes",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
+     }},
+    {"onto a command of 16,383 quads", nullptr, General::Joins,
+     [](SpriteQueue& q, Parts& p) { AddQuads(q, p.Quad(), SpriteQueue::kMaxQuadsPerCommand - 1); }},
+    {"past 16,384 quads in one command", nullptr, General::Opens,
+     [](SpriteQueue& q, Parts& p) { AddQuads(q, p.Quad(), SpriteQueue::kMaxQuadsPerCommand); }},
+    {"the last quad the staging array takes", nullptr, General::Joins,
+     [](SpriteQueue& q, Parts& p) {
          SpriteDraw other = p.Quad();
          other.blend = 0x20;
          AddQuads(q, other, 16000);
          AddQuads(q, p.Quad(), 24998 - 16000);
-     },
-     General::Joins},
-    {"a quad past what the staging array takes",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int&) {
+     }},
+    {"a quad past what the staging array takes", nullptr, General::Dropped,
+     [](SpriteQueue& q, Parts& p) {
          SpriteDraw other = p.Quad();
          other.blend = 0x20;
          AddQuads(q, other, 16000);
          AddQuads(q, p.Quad(), 24999 - 16000);
-     },
-     General::Dropped},
-    {"no quads at all",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int& quads) {
-         AddQuads(q, p.Quad(), 1);
-         quads = 0;
-     },
-     General::Joins},
-    {"a negative count",
-     [](SpriteQueue& q, Parts& p, SpriteDraw&, int& quads) {
-         AddQuads(q, p.Quad(), 1);
-         quads = -1;
-     },
-     General::Dropped},
+     }},
+    {"no quads at all", [](D&, Parts&, int& n) { n = 0; }, General::Joins},
+    {"a negative count", [](D&, Parts&, int& n) { n = -1; }, General::Dropped},
 };
+
+// Queues what the case queues first and gives the draw it makes then.
+SpriteDraw Arrange(const JoinCase& test, SpriteQueue& queue, Parts& parts, int& quads)
+{
+    SpriteDraw draw = parts.Quad();
+    quads = 1;
+    test.arrange(queue, parts);
+    if (test.change)
+        test.change(draw, parts, quads);
+    return draw;
+}
 
 struct QueueState {
     int commands, staged, primitives, openCount;
@@ -277,8 +202,7 @@ TEST(SpriteQuickJoin, JoinsExactlyWhereTheGeneralRuleJoins)
             Parts parts;
             SpriteQueue queue;
             ASSERT_TRUE(queue.Allocate());
-            SpriteDraw draw = parts.Quad();
-            test.arrange(queue, parts, draw, quads);
+            const SpriteDraw draw = Arrange(test, queue, parts, quads);
             const QueueState before = StateOf(queue);
             const std::vector<SpriteVertex> vertices = Quads(quads > 0 ? quads : 1);
             const bool added = queue.AddDraw(draw, quads * 4, vertices.data());
@@ -303,8 +227,7 @@ TEST(SpriteQuickJoin, JoinsExactlyWhereTheGeneralRuleJoins)
         Parts parts;
         SpriteQueue queue;
         ASSERT_TRUE(queue.Allocate());
-        SpriteDraw draw = parts.Quad();
-        test.arrange(queue, parts, draw, quads);
+        const SpriteDraw draw = Arrange(test, queue, parts, quads);
         const QueueState before = StateOf(queue);
         SpriteVertex* place = queue.JoinQuads(draw.FirstTexture(), draw.blend, draw.renderFlags,
                                               draw.viewport, quads);
