@@ -186,7 +186,8 @@ public:
     void SetSwapChainTarget(IDirect3DSurface9* backBuffer, IDirect3DSurface9* depth, int width,
                             int height);
     // A chain that stops rendering: when these are the surfaces SetRenderTarget(0) binds, they
-    // are forgotten, and the main back buffer replaces the chain's on the device.
+    // are forgotten; when the chain's surface is still bound on the device, what target 0 means
+    // now (the main back buffer, or another chain that renders) replaces it.
     void ReleaseSwapChainTarget(IDirect3DSurface9* backBuffer);
 
     // Colour of the clear made at every change of render target; the module reads and writes

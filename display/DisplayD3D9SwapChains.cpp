@@ -58,25 +58,30 @@ void CDisplayD3D9::SetSwapChainTarget(IDirect3DSurface9* backBuffer, IDirect3DSu
 
 void CDisplayD3D9::ReleaseSwapChainTarget(IDirect3DSurface9* backBuffer)
 {
-    if (!backBuffer || backBuffer != m_pChainBackBuffer)
+    if (!backBuffer)
         return;
-    SetSwapChainTarget(nullptr, nullptr, 0, 0);
-    s_bSwapChainActive = false;
+    // Another chain may have begun since: its bracket stands.
+    if (backBuffer == m_pChainBackBuffer) {
+        SetSwapChainTarget(nullptr, nullptr, 0, 0);
+        s_bSwapChainActive = false;
+    }
     if (!s_pDevice)
         return;
 
-    // Target 0 now means the main back buffer again: when the chain's surface is still bound,
-    // the main back buffer takes its place, without a clear.
+    // When the chain's surface is still bound, what target 0 means now takes its place (the
+    // main back buffer, or the chain that renders), without a clear.
     IDirect3DSurface9* bound = nullptr;
     s_pDevice->GetRenderTarget(0, &bound);
     if (bound)
         bound->Release();
     if (bound != backBuffer)
         return;
-    s_pDevice->SetDepthStencilSurface(m_pDepthStencil);
-    s_pDevice->SetRenderTarget(0, m_pBackBuffer);
-    const D3DVIEWPORT9 whole = {0, 0, static_cast<DWORD>(m_nWidth),
-                                static_cast<DWORD>(m_nHeight), 0.0f, 1.0f};
+    const bool chain = s_bSwapChainActive && m_pChainBackBuffer;
+    s_pDevice->SetDepthStencilSurface(chain ? m_pChainDepthStencil : m_pDepthStencil);
+    s_pDevice->SetRenderTarget(0, chain ? m_pChainBackBuffer : m_pBackBuffer);
+    const D3DVIEWPORT9 whole = {0, 0, static_cast<DWORD>(chain ? m_nChainWidth : m_nWidth),
+                                static_cast<DWORD>(chain ? m_nChainHeight : m_nHeight), 0.0f,
+                                1.0f};
     ApplyViewport(&whole);
 }
 

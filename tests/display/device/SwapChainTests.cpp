@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <d3dx9.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -365,6 +366,58 @@ TEST_F(SwapChainTest, EndRenderGivesTheMainBackBufferBack)
     EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
 }
 
+// Only one chain renders at a time: a chain that begins while another renders takes target 0
+// over, and the first one's end neither ends the second's bracket nor leaves anything bound
+// that destroying the first would take away.
+TEST_F(SwapChainTest, OverlappingBracketsOfTwoChainsEndCleanly)
+{
+    ISwapChain* first = NewChain(200, 100);
+    ISwapChain* second = NewChain(120, 60);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(S_OK, second->Resize(120, 60));
+    ASSERT_EQ(S_OK, first->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    ASSERT_EQ(S_OK, second->BeginRender());
+    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
+    EXPECT_EQ(120, BoundImage().width) << "target 0 is the chain that began last";
+
+    EXPECT_EQ(S_OK, first->EndRender());
+    EXPECT_TRUE(CDisplayD3D9::s_bSwapChainActive) << "the second chain still renders";
+    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
+    EXPECT_EQ(120, BoundImage().width);
+    EXPECT_TRUE(display->DestroySwapChain(first));
+    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
+    EXPECT_EQ(120, BoundImage().width);
+
+    EXPECT_EQ(S_OK, second->EndRender());
+    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+    EXPECT_TRUE(MainBackBufferBound());
+    EXPECT_TRUE(display->DestroySwapChain(second));
+    EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+}
+
+// The first chain's surface is still bound when the second begins; the first ends and goes
+// before anything is drawn into the second.
+TEST_F(SwapChainTest, AChainThatEndsWhileAnotherRendersLeavesNothingOfItselfBound)
+{
+    ISwapChain* first = NewChain(200, 100);
+    ISwapChain* second = NewChain(120, 60);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(S_OK, second->Resize(120, 60));
+    ASSERT_EQ(S_OK, first->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    IDirect3DSurface9* firstSurface = BoundTarget();
+    ASSERT_EQ(S_OK, second->BeginRender());
+    EXPECT_EQ(S_OK, first->EndRender());
+    EXPECT_NE(firstSurface, BoundTarget()) << "the first chain's surface stayed bound";
+    EXPECT_TRUE(display->DestroySwapChain(first));
+    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
+    EXPECT_EQ(120, BoundImage().width) << "target 0 is the chain that renders";
+    EXPECT_EQ(S_OK, second->EndRender());
+    EXPECT_TRUE(MainBackBufferBound());
+    EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+}
+
 TEST_F(SwapChainTest, ScreenshotsAreTakenOnlyInsideTheBracket)
 {
     ISwapChain* chain = NewChain(64, 64);
@@ -452,6 +505,65 @@ TEST_F(SwapChainTest, ReleasingAChainInsideItsBracketLeavesNothingBehind)
             EXPECT_TRUE(display->DestroySwapChain(chain));
         }
     }
+}
+
+namespace {
+
+// The chain's record as the display lays it out: the interface's table, then the fields in
+// their order.
+struct ChainRecord {
+    void** table;
+    IDirect3DSwapChain9* d3dSwapChain;
+    IDirect3DSurface9* heldBackBuffer;
+    IDirect3DSurface9* chainDepth;
+    D3DPRESENT_PARAMETERS chainParams;
+    CDisplayD3D9* owner;
+};
+
+ChainRecord RecordOf(ISwapChain* chain)
+{
+    ChainRecord record = {};
+    std::memcpy(&record, static_cast<CD3DSwapChain*>(chain), sizeof(record));
+    return record;
+}
+
+} // namespace
+
+// The two entries of the chain's destructor in g++'s table: complete object, then deleting.
+void ChainCompleteDestructor() __asm__("__ZN13CD3DSwapChainD1Ev");
+void ChainDeletingDestructor() __asm__("__ZN13CD3DSwapChainD0Ev");
+
+TEST_F(SwapChainTest, TheChainsFieldsAndItsDestructorFollowTheSevenSlots)
+{
+    ASSERT_EQ(sizeof(ChainRecord), sizeof(CD3DSwapChain));
+    WrapChains();
+    harness::TestWindow& window = NewWindow(200, 100);
+    ISwapChain* chain = display->CreateSwapChain(window.Handle());
+    ASSERT_TRUE(chain && wrapped);
+
+    ChainRecord record = RecordOf(chain);
+    EXPECT_EQ(reinterpret_cast<void*>(&ChainCompleteDestructor), record.table[7]);
+    EXPECT_EQ(reinterpret_cast<void*>(&ChainDeletingDestructor), record.table[8]);
+    EXPECT_EQ(wrapped, record.d3dSwapChain);
+    EXPECT_EQ(nullptr, record.heldBackBuffer);
+    EXPECT_NE(nullptr, record.chainDepth);
+    EXPECT_EQ(window.Handle(), record.chainParams.hDeviceWindow);
+    EXPECT_EQ(200u, record.chainParams.BackBufferWidth);
+    EXPECT_EQ(100u, record.chainParams.BackBufferHeight);
+    EXPECT_EQ(display.get(), record.owner);
+
+    // Inside the bracket the held back buffer and the depth surface are what target 0 binds.
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    record = RecordOf(chain);
+    EXPECT_EQ(BoundTarget(), record.heldBackBuffer);
+    IDirect3DSurface9* depth = nullptr;
+    Device()->GetDepthStencilSurface(&depth);
+    if (depth)
+        depth->Release();
+    EXPECT_EQ(depth, record.chainDepth);
+    EXPECT_EQ(S_OK, chain->EndRender());
+    EXPECT_EQ(nullptr, RecordOf(chain).heldBackBuffer);
 }
 
 // --- creation and destruction ------------------------------------------------------------------

@@ -21,10 +21,10 @@ void Put16(std::vector<uint8_t>& out, size_t at, uint16_t value)
     out[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-int GridWidth(const AtlasSpec& spec)
+int GridWidth(const AtlasLayout& layout)
 {
-    const int pixels = CellsPerRow(*spec.range) * spec.cell;
-    const int perByte = 8 / spec.bits;
+    const int pixels = CellsPerRow(*layout.range) * layout.cell;
+    const int perByte = 8 / layout.bits;
     return (pixels + perByte - 1) / perByte * perByte;
 }
 
@@ -42,20 +42,20 @@ std::vector<int> CodesOf(const CodeRange& range)
 
 } // namespace
 
-int FixturePixel(const AtlasSpec& spec, int code, int x, int y)
+int FixturePixel(const AtlasLayout& layout, int code, int x, int y)
 {
-    const int ink = spec.bits == 4 ? 15 : 1;
-    const int last = spec.cell - 1;
+    const int ink = layout.bits == 4 ? 15 : 1;
+    const int last = layout.cell - 1;
     if ((x == 0 && y == 0) || (x == last && y == last))
         return ink;
-    if (spec.bits == 4 && x == 0 && y == last)
+    if (layout.bits == 4 && x == 0 && y == last)
         return kPartialCoverage;
     if (x >= 1 && x <= 4 && y >= 1 && y <= 4) {
         const int bit = 15 - ((y - 1) * 4 + (x - 1));
         return (code >> bit) & 1 ? ink : 0;
     }
     if (x >= 1 && x <= 4 && y == 6)
-        return (spec.face >> (4 - x)) & 1 ? ink : 0;
+        return (layout.face >> (4 - x)) & 1 ? ink : 0;
     return 0;
 }
 
@@ -79,23 +79,24 @@ std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t d
     return out;
 }
 
-std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec)
+std::vector<uint8_t> MakeAtlasFile(const AtlasLayout& layout)
 {
-    const int width = GridWidth(spec);
-    const int height = CellRowCount(*spec.range) * spec.cell;
-    const int bytesPerRow = width * spec.bits / 8;
+    const int width = GridWidth(layout);
+    const int height = CellRowCount(*layout.range) * layout.cell;
+    const int bytesPerRow = width * layout.bits / 8;
     std::vector<uint8_t> values(static_cast<size_t>(width) * height, 0);
-    for (int code : CodesOf(*spec.range)) {
+    for (int code : CodesOf(*layout.range)) {
         int row = 0;
         int column = 0;
-        if (!GlyphCellOf(*spec.range, code, &row, &column))
+        if (!GlyphCellOf(*layout.range, code, &row, &column))
             continue;
-        for (int y = 0; y < spec.cell; ++y)
-            for (int x = 0; x < spec.cell; ++x)
-                values[static_cast<size_t>(row * spec.cell + y) * width + column * spec.cell + x] =
-                    static_cast<uint8_t>(FixturePixel(spec, code, x, y));
+        const int left = column * layout.cell;
+        for (int y = 0; y < layout.cell; ++y)
+            for (int x = 0; x < layout.cell; ++x)
+                values[static_cast<size_t>(row * layout.cell + y) * width + left + x] =
+                    static_cast<uint8_t>(FixturePixel(layout, code, x, y));
     }
-    std::vector<uint8_t> file = MakeAtlasHeader(width, height, spec.bits, 0);
+    std::vector<uint8_t> file = MakeAtlasHeader(width, height, layout.bits, 0);
     const size_t offset = file.size();
     Put32(file, 10, static_cast<uint32_t>(offset));
     file.resize(offset + static_cast<size_t>(bytesPerRow) * height, 0);
@@ -104,7 +105,7 @@ std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec)
         uint8_t* row = file.data() + offset + static_cast<size_t>(height - 1 - y) * bytesPerRow;
         for (int x = 0; x < width; ++x) {
             const uint8_t v = values[static_cast<size_t>(y) * width + x];
-            if (spec.bits == 1)
+            if (layout.bits == 1)
                 row[x / 8] |= v ? (0x80 >> (x % 8)) : 0;
             else
                 row[x / 2] |= (x % 2 == 0) ? (v << 4) : v;
@@ -113,19 +114,19 @@ std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec)
     return file;
 }
 
-AtlasSpec FixtureFolder::SpecOf(int row)
+AtlasLayout FixtureFolder::LayoutOf(int row)
 {
-    AtlasSpec spec;
-    spec.cell = kFontTable[row].nCellSize;
-    spec.range = kFontTable[row].pCodeRange;
+    AtlasLayout layout;
+    layout.cell = kFontTable[row].nCellSize;
+    layout.range = kFontTable[row].pCodeRange;
     switch (row) {
-    case kFontGbk12: spec.bits = 1; spec.face = 1; break;
-    case kFontGbk16: spec.bits = 1; spec.face = 2; break;
-    case kFontGbk12Y: spec.bits = 4; spec.face = 3; break;
-    case kFontGbk16Y: spec.bits = 4; spec.face = 4; break;
-    default: spec.face = 15; break;
+    case kFontGbk12: layout.bits = 1; layout.face = 1; break;
+    case kFontGbk16: layout.bits = 1; layout.face = 2; break;
+    case kFontGbk12Y: layout.bits = 4; layout.face = 3; break;
+    case kFontGbk16Y: layout.bits = 4; layout.face = 4; break;
+    default: layout.face = 15; break;
     }
-    return spec;
+    return layout;
 }
 
 FixtureFolder::FixtureFolder()
@@ -134,7 +135,7 @@ FixtureFolder::FixtureFolder()
     for (int row : {kFontGbk12, kFontGbk16, kFontGbk12Y, kFontGbk16Y}) {
         const char* file = kFontTable[row].pszAtlasFile;
         const std::wstring relative(file, file + std::strlen(file));
-        m_ok = m_folder.WriteFile(relative, BytesOf(MakeAtlasFile(SpecOf(row)))) && m_ok;
+        m_ok = m_folder.WriteFile(relative, BytesOf(MakeAtlasFile(LayoutOf(row)))) && m_ok;
     }
 }
 

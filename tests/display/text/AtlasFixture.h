@@ -19,7 +19,7 @@ namespace texttest {
 
 constexpr int kPartialCoverage = 7;
 
-struct AtlasSpec {
+struct AtlasLayout {
     int cell = 12;
     int bits = 1;
     int face = 0;
@@ -27,9 +27,9 @@ struct AtlasSpec {
 };
 
 // The value of the fixture's pixel (x, y) of a code's cell.
-int FixturePixel(const AtlasSpec& spec, int code, int x, int y);
+int FixturePixel(const AtlasLayout& layout, int code, int x, int y);
 // The whole file. Width: the grid rounded up to whole bytes a row.
-std::vector<uint8_t> MakeAtlasFile(const AtlasSpec& spec);
+std::vector<uint8_t> MakeAtlasFile(const AtlasLayout& layout);
 // A BMP header of the atlas form (62 bytes, and the palette of a 4-bit file) for any fields.
 std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t dataOffset);
 
@@ -62,7 +62,7 @@ public:
     bool Ok() const { return m_ok; }
     const std::wstring& Path() const { return m_folder.Path(); }
 
-    static AtlasSpec SpecOf(int row);   // a row of the font table
+    static AtlasLayout LayoutOf(int row);   // a row of the font table
 
 private:
     harness::TempFolder m_folder{L"velumbra_text"};

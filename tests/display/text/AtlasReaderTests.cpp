@@ -32,23 +32,23 @@ protected:
 };
 
 // Every cell's pixels, as GetGlyph hands them out, against what the fixture wrote there.
-void ExpectCellsAsWritten(GlyphBitmapFile& reader, const AtlasSpec& spec,
+void ExpectCellsAsWritten(GlyphBitmapFile& reader, const AtlasLayout& layout,
                           const std::vector<int>& codes)
 {
     for (int code : codes) {
         const GlyphRecord* glyph = reader.GetGlyph(code);
         ASSERT_NE(nullptr, glyph);
         EXPECT_EQ(code, glyph->nCode);
-        EXPECT_EQ(1 << spec.bits, glyph->nColorCount);
-        EXPECT_EQ(spec.cell, glyph->nWidth);
-        EXPECT_EQ(spec.cell, glyph->nHeight);
-        EXPECT_EQ(code > 255 ? spec.cell : spec.cell / 2, glyph->nAdvance);
+        EXPECT_EQ(1 << layout.bits, glyph->nColorCount);
+        EXPECT_EQ(layout.cell, glyph->nWidth);
+        EXPECT_EQ(layout.cell, glyph->nHeight);
+        EXPECT_EQ(code > 255 ? layout.cell : layout.cell / 2, glyph->nAdvance);
         EXPECT_EQ(0, glyph->nOffsetX);
         EXPECT_EQ(0, glyph->nOffsetY);
         int wrong = 0;
-        for (int y = 0; y < spec.cell; ++y)
-            for (int x = 0; x < spec.cell; ++x)
-                wrong += glyph->pPixels[y * spec.cell + x] != FixturePixel(spec, code, x, y);
+        for (int y = 0; y < layout.cell; ++y)
+            for (int x = 0; x < layout.cell; ++x)
+                wrong += glyph->pPixels[y * layout.cell + x] != FixturePixel(layout, code, x, y);
         EXPECT_EQ(0, wrong) << "pixels of code 0x" << std::hex << code;
     }
 }
@@ -57,44 +57,44 @@ TEST_F(AtlasReaderTest, PixelsOfOneAndFourBitAtlases)
 {
     const std::vector<int> codes = {0, 1, 'A', 0x7F, 0x80, 190, 191, 255,
                                     0x8140, 0x81FE, 0xB0A1, 0xD6D0, 0xFE40, 0xFEFE};
-    for (const AtlasSpec spec : {AtlasSpec{12, 1, 5, &kGbkCodeRange},
-                                 AtlasSpec{16, 4, 6, &kGbkCodeRange},
-                                 AtlasSpec{16, 1, 7, &kGb2312CodeRange},
-                                 AtlasSpec{12, 4, 8, &kGb2312CodeRange}}) {
-        Write(L"atlas.bmp", MakeAtlasFile(spec));
-        const FontTableRow row = {written.back().c_str(), spec.cell, spec.range};
+    for (const AtlasLayout layout : {AtlasLayout{12, 1, 5, &kGbkCodeRange},
+                                     AtlasLayout{16, 4, 6, &kGbkCodeRange},
+                                     AtlasLayout{16, 1, 7, &kGb2312CodeRange},
+                                     AtlasLayout{12, 4, 8, &kGb2312CodeRange}}) {
+        Write(L"atlas.bmp", MakeAtlasFile(layout));
+        const FontTableRow row = {written.back().c_str(), layout.cell, layout.range};
         GlyphBitmapFile reader;
-        ASSERT_EQ(0, reader.Open(&row)) << spec.cell << "/" << spec.bits;
-        EXPECT_EQ(1 << spec.bits, reader.Stream().GetColorCount());
-        EXPECT_EQ(reader.Stream().GetWidth() * spec.bits / 8, reader.Stream().GetBytesPerRow())
+        ASSERT_EQ(0, reader.Open(&row)) << layout.cell << "/" << layout.bits;
+        EXPECT_EQ(1 << layout.bits, reader.Stream().GetColorCount());
+        EXPECT_EQ(reader.Stream().GetWidth() * layout.bits / 8, reader.Stream().GetBytesPerRow())
             << "rows are not padded";
         std::vector<int> inRange;
         int r = 0;
         int c = 0;
         for (int code : codes)
-            if (GlyphCellOf(*spec.range, code, &r, &c))
+            if (GlyphCellOf(*layout.range, code, &r, &c))
                 inRange.push_back(code);
-        ExpectCellsAsWritten(reader, spec, inRange);
+        ExpectCellsAsWritten(reader, layout, inRange);
         // Asked again, a glyph comes from what the reader kept.
-        ExpectCellsAsWritten(reader, spec, {0xFEFE, 'A'});
+        ExpectCellsAsWritten(reader, layout, {0xFEFE, 'A'});
 
         // Single pixels from the top left: the top-left marks of the first and last cell rows.
         BmpFileStream& stream = reader.Stream();
-        EXPECT_EQ(spec.bits == 4 ? 15 : 1, stream.GetPixel(0, 0));
+        EXPECT_EQ(layout.bits == 4 ? 15 : 1, stream.GetPixel(0, 0));
         EXPECT_EQ(0, stream.GetPixel(1, 0));
-        const int lastRow = (CellRowCount(*spec.range) - 1) * spec.cell;
-        EXPECT_EQ(spec.bits == 4 ? 15 : 1, stream.GetPixel(0, lastRow));
-        if (spec.bits == 4) {
-            EXPECT_EQ(kPartialCoverage, stream.GetPixel(0, spec.cell - 1));
+        const int lastRow = (CellRowCount(*layout.range) - 1) * layout.cell;
+        EXPECT_EQ(layout.bits == 4 ? 15 : 1, stream.GetPixel(0, lastRow));
+        if (layout.bits == 4) {
+            EXPECT_EQ(kPartialCoverage, stream.GetPixel(0, layout.cell - 1));
         }
         // Outside the image: empty.
         EXPECT_EQ(0, stream.GetPixel(-1, 0));
         EXPECT_EQ(0, stream.GetPixel(0, stream.GetHeight()));
         EXPECT_EQ(0, stream.GetPixel(0x7FFFFFFF, 0x7FFFFFFF));
         // A code without a cell is an empty glyph.
-        const GlyphRecord* none = reader.GetGlyph(spec.range == &kGbkCodeRange ? 0x813F : 0x8140);
+        const GlyphRecord* none = reader.GetGlyph(layout.range == &kGbkCodeRange ? 0x813F : 0x8140);
         int ink = 0;
-        for (int i = 0; i < spec.cell * spec.cell; ++i)
+        for (int i = 0; i < layout.cell * layout.cell; ++i)
             ink += none->pPixels[i];
         EXPECT_EQ(0, ink);
     }
@@ -102,8 +102,8 @@ TEST_F(AtlasReaderTest, PixelsOfOneAndFourBitAtlases)
 
 TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
 {
-    const AtlasSpec spec{12, 1, 1, &kGbkCodeRange};
-    const std::vector<uint8_t> good = MakeAtlasFile(spec);
+    const AtlasLayout layout{12, 1, 1, &kGbkCodeRange};
+    const std::vector<uint8_t> good = MakeAtlasFile(layout);
     const int width = 2296;     // the fixture's: 191 cells, rounded to whole bytes
     const int height = 129 * 12;
     auto withHeader = [&](int w, int h, int bits, uint32_t offset) {
@@ -173,13 +173,13 @@ TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
 
 TEST_F(AtlasReaderTest, AReadThatFailsGivesEmptyPixels)
 {
-    const AtlasSpec spec{12, 1, 1, &kGbkCodeRange};
-    const std::vector<uint8_t> file = MakeAtlasFile(spec);
+    const AtlasLayout layout{12, 1, 1, &kGbkCodeRange};
+    const std::vector<uint8_t> file = MakeAtlasFile(layout);
     const std::string path = Write(L"shrinking.bmp", file);
     const FontTableRow row = {written.back().c_str(), 12, &kGbkCodeRange};
     GlyphBitmapFile reader;
     ASSERT_EQ(0, reader.Open(&row));
-    ExpectCellsAsWritten(reader, spec, {'A'});
+    ExpectCellsAsWritten(reader, layout, {'A'});
 
     // The file loses its second half behind the reader's back: the top rows of the image (the
     // last of the file) cannot be read any more.
@@ -198,8 +198,8 @@ TEST_F(AtlasReaderTest, AReadThatFailsGivesEmptyPixels)
         ink += glyph->pPixels[i];
     EXPECT_EQ(0, ink) << "rows that cannot be read are empty";
     EXPECT_EQ(0, reader.Stream().GetPixel(0, 0));
-    ExpectCellsAsWritten(reader, spec, {'A'});   // kept from before
-    ExpectCellsAsWritten(reader, spec, {0xFEFE});   // the first rows of the file still read
+    ExpectCellsAsWritten(reader, layout, {'A'});   // kept from before
+    ExpectCellsAsWritten(reader, layout, {0xFEFE});   // the first rows of the file still read
 }
 
 TEST_F(AtlasReaderTest, AFontWithoutAtlasDrawsNothing)
