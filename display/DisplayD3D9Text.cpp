@@ -139,11 +139,10 @@ void CDisplayD3D9::DrawRichTextBox(float x, float y, int width, int height, cons
     const std::vector<std::string>& lines = WrapLines();
     const TextBoxPlacement placement =
         PlaceTextBox(static_cast<int>(lines.size()), height, size, spacing, flags);
-    TextTags& tags = CurrentTextTags();
     const char* stripped = s_szRichText;
     int p = 0;
     int next = 0;
-    tags.color = 0;
+    s_nTagColor = 0;
 
     for (int i = 0; i < placement.visible; ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
@@ -156,16 +155,16 @@ void CDisplayD3D9::DrawRichTextBox(float x, float y, int width, int height, cons
         auto drawSegment = [&]() {
             if (shown && !segment.empty())
                 DrawText(x + left + (size / 2) * drawn, y + top, segment.c_str(),
-                         m_TextColors[tags.color], size, flags);
+                         m_TextColors[s_nTagColor], size, flags);
             drawn += static_cast<int>(segment.size());
             segment.clear();
         };
         while (drawn + static_cast<int>(segment.size()) < bytes && stripped[p]) {
-            if (next < tags.count && p == tags.positions[next]) {
+            if (next < s_nTagCount && p == s_TagPositions[next]) {
                 drawSegment();
-                const int value = tags.values[next++];
+                const int value = s_TagValues[next++];
                 if (IsColorIndex(value))
-                    tags.color = value;
+                    s_nTagColor = value;
                 else if ((value & ~0xFF) == kTagFontFlag && (value & 0xFF) < kFontStyles)
                     SetFontStyle(value & 0xFF);
                 continue;

@@ -2,32 +2,35 @@
 
 #include <cwchar>
 
-namespace {
+int s_TagPositions[kTagTableSize] = {-1};
+int s_TagValues[kTagTableSize] = {};
+int s_nTagCount = 0;
+int s_nTagColor = 0;
 
-TextTags s_Tags = {{-1}, {0}, 0, 0};
+namespace {
 
 bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool IsTrail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
 void BeginTags()
 {
-    s_Tags.count = 0;
-    s_Tags.color = 0;
-    s_Tags.positions[0] = -1;
+    s_nTagCount = 0;
+    s_nTagColor = 0;
+    s_TagPositions[0] = -1;
 }
 
 void AddTag(int position, int value)
 {
-    if (s_Tags.count >= kMaxTextTags)
+    if (s_nTagCount >= kMaxTextTags)
         return;
-    s_Tags.positions[s_Tags.count] = position;
-    s_Tags.values[s_Tags.count] = value;
-    ++s_Tags.count;
+    s_TagPositions[s_nTagCount] = position;
+    s_TagValues[s_nTagCount] = value;
+    ++s_nTagCount;
 }
 
 void EndTags()
 {
-    s_Tags.positions[s_Tags.count] = -1;
+    s_TagPositions[s_nTagCount] = -1;
 }
 
 // The value of a tag of kind 'C' or 'F' whose character is d (taken as signed, minus '0').
@@ -89,11 +92,6 @@ void Parse(const Char* in, Char* out, size_t outSize)
 }
 
 } // namespace
-
-TextTags& CurrentTextTags()
-{
-    return s_Tags;
-}
 
 void ParseTextTags(const char* in, char* out, size_t outSize)
 {

@@ -9,14 +9,13 @@ constexpr int kTagTableSize = kMaxTextTags + 1;
 constexpr int kTagFontFlag = 0x100;         // a tag value 0x100 + style sets the font style
 constexpr size_t kRichTextBytes = 1200;     // stripped text of a rich text box, with its end
 
-// The tags of the last parsed text.
-struct TextTags {
-    int positions[kTagTableSize];   // in the stripped text, in order; -1 after the last tag
-    int values[kTagTableSize];      // a colour index, or kTagFontFlag | style
-    int count;
-    int color;                      // current colour index of a rich-text walk
-};
-TextTags& CurrentTextTags();
+// The tags of the last parsed text: their positions in the stripped text, in order, with -1
+// after the last; their values (a colour index, or kTagFontFlag | style); their count; and the
+// current colour index of a rich-text walk (0 after parsing). Text runs on one thread.
+extern int s_TagPositions[kTagTableSize];
+extern int s_TagValues[kTagTableSize];
+extern int s_nTagCount;
+extern int s_nTagColor;
 
 // Strips the markup of in into out (at most outSize bytes with the end; a double-byte
 // character is never cut), recording the tags. A tilde followed by anything else, and a colour

@@ -32,10 +32,10 @@ bool CDisplayD3D9::s_bFormatSupported[8] = {};
 
 // 3: the wrapped text lines.
 namespace {
-std::vector<std::string> g_WrapLines;
+std::vector<std::string> s_WrapLines;
 } // namespace
 
-std::vector<std::string>& WrapLines() { return g_WrapLines; }
+std::vector<std::string>& WrapLines() { return s_WrapLines; }
 
 // 4-28: property types and game enumerations entered in the host's registries. The first item
 // of each enumeration draws its type id, so the ids follow this order (0x400 to 0x405);

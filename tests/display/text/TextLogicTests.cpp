@@ -373,11 +373,10 @@ std::ostream& operator<<(std::ostream& os, const Tag& t)
 
 std::vector<Tag> Tags()
 {
-    const TextTags& tags = CurrentTextTags();
     std::vector<Tag> out;
-    for (int i = 0; i < tags.count; ++i)
-        out.push_back({tags.positions[i], tags.values[i]});
-    EXPECT_EQ(-1, tags.positions[tags.count]) << "the end mark follows the last tag";
+    for (int i = 0; i < s_nTagCount; ++i)
+        out.push_back({s_TagPositions[i], s_TagValues[i]});
+    EXPECT_EQ(-1, s_TagPositions[s_nTagCount]) << "the end mark follows the last tag";
     return out;
 }
 
@@ -410,7 +409,7 @@ TEST(TextMarkup, StripTable)
         display.StripMarkup(c.in.c_str(), out);
         EXPECT_EQ(c.out, std::string(out)) << c.what;
         EXPECT_EQ(c.tags, Tags()) << c.what;
-        EXPECT_EQ(0, CurrentTextTags().color);
+        EXPECT_EQ(0, s_nTagColor);
     }
 }
 
@@ -438,9 +437,9 @@ TEST(TextMarkup, TablesAndBuffersAreBounded)
     char out[1024] = {};
     ParseTextTags(many.c_str(), out, sizeof(out));
     EXPECT_EQ(std::string(150, 'x'), std::string(out));
-    ASSERT_EQ(kMaxTextTags, CurrentTextTags().count);
-    EXPECT_EQ(98, CurrentTextTags().positions[98]);
-    EXPECT_EQ(-1, CurrentTextTags().positions[kMaxTextTags]);
+    ASSERT_EQ(kMaxTextTags, s_nTagCount);
+    EXPECT_EQ(98, s_TagPositions[98]);
+    EXPECT_EQ(-1, s_TagPositions[kMaxTextTags]);
 
     // Output past its room is cut, never inside a double-byte character.
     char small[6] = {};
@@ -453,7 +452,7 @@ TEST(TextMarkup, TablesAndBuffersAreBounded)
     ParseTextTags("abcd~~x", small, sizeof(small));
     EXPECT_EQ(std::string("abcd~"), std::string(small));
     ParseTextTags("abc", nullptr, 0);
-    EXPECT_EQ(0, CurrentTextTags().count);
+    EXPECT_EQ(0, s_nTagCount);
 }
 
 // --- colours and style ----------------------------------------------------------------------------

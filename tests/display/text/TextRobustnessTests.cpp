@@ -80,7 +80,7 @@ TEST_F(TextRobustnessTest, HostileTextsThroughEveryOperation)
             display->MeasureText(text.c_str(), size, spacing, &width, &height);
             for (const std::string& line : WrapLines())
                 ASSERT_LE(line.size(), static_cast<size_t>(kMaxWrapLineBytes));
-            ASSERT_LE(CurrentTextTags().count, kMaxTextTags);
+            ASSERT_LE(s_nTagCount, kMaxTextTags);
             ASSERT_LT(StagedQuads(), 100000 / 4);
             Drop();
         }
