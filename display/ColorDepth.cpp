@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "ComRelease.h"
+
 int ChooseColorDepth(int videoMemoryMB)
 {
     return (videoMemoryMB >= 1 && videoMemoryMB <= 64) ? 16 : 32;
@@ -21,15 +23,6 @@ int LargestAdapterMemoryMB(const std::vector<uint32_t>& adapterRamBytes)
 }
 
 namespace {
-
-template <typename T>
-void ReleaseCom(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 // AdapterRAM arrives as VT_I4 (WMI's uint32 in a signed variant) or, from some providers, as
 // another integer type; anything else counts as unknown.

@@ -7,18 +7,10 @@
 
 #include <algorithm>
 
+#include "ComRelease.h"
 #include "DisplayD3D9.h"
 
 namespace {
-
-template <typename T>
-void ReleaseCom(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 // The largest width and height of any chain made so far; they only grow.
 void GrowSizeStatics(UINT width, UINT height)

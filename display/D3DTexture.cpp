@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "ComRelease.h"
 #include "DisplayD3D9.h"
 #include "Dxt.h"
 
@@ -19,15 +20,6 @@ bool IsDxt(D3DFORMAT format)
 bool AdapterTakes(PixelFormat format)
 {
     return format >= 0 && format < 8 && CDisplayD3D9::s_bFormatSupported[format];
-}
-
-template <typename T>
-void ReleaseCom(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
 }
 
 bool DecodeDxt(const RawImage* image, uint32_t** out)

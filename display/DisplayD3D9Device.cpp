@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ColorDepth.h"
+#include "ComRelease.h"
 #include "D3DTextureManager.h"
 #include "GlyphCache.h"
 
@@ -18,15 +19,6 @@ RECT CDisplayD3D9::s_SavedWindowRect = {0, 0, 0, 0};
 uint32_t CDisplayD3D9::s_dwSavedWindowStyle = 0;
 
 namespace {
-
-template <typename T>
-void ReleaseCom(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 constexpr DWORD kCapsDotProduct = 0x01;
 constexpr DWORD kCapsDepthStencil = 0xEE;

@@ -57,6 +57,24 @@ bool FileExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The chain's record as the display lays it out: the interface's table, then the fields in
+// their order.
+struct ChainRecord {
+    void** table;
+    IDirect3DSwapChain9* d3dSwapChain;
+    IDirect3DSurface9* heldBackBuffer;
+    IDirect3DSurface9* chainDepth;
+    D3DPRESENT_PARAMETERS chainParams;
+    CDisplayD3D9* owner;
+};
+
+ChainRecord RecordOf(ISwapChain* chain)
+{
+    ChainRecord record = {};
+    std::memcpy(&record, static_cast<CD3DSwapChain*>(chain), sizeof(record));
+    return record;
+}
+
 } // namespace
 
 class SwapChainTest : public DisplayTest {
@@ -367,55 +385,39 @@ TEST_F(SwapChainTest, EndRenderGivesTheMainBackBufferBack)
 }
 
 // Only one chain renders at a time: a chain that begins while another renders takes target 0
-// over, and the first one's end neither ends the second's bracket nor leaves anything bound
-// that destroying the first would take away.
-TEST_F(SwapChainTest, OverlappingBracketsOfTwoChainsEndCleanly)
-{
-    ISwapChain* first = NewChain(200, 100);
-    ISwapChain* second = NewChain(120, 60);
-    ASSERT_TRUE(first && second);
-    ASSERT_EQ(S_OK, second->Resize(120, 60));
-    ASSERT_EQ(S_OK, first->BeginRender());
-    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
-    ASSERT_EQ(S_OK, second->BeginRender());
-    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
-    EXPECT_EQ(120, BoundImage().width) << "target 0 is the chain that began last";
-
-    EXPECT_EQ(S_OK, first->EndRender());
-    EXPECT_TRUE(CDisplayD3D9::s_bSwapChainActive) << "the second chain still renders";
-    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
-    EXPECT_EQ(120, BoundImage().width);
-    EXPECT_TRUE(display->DestroySwapChain(first));
-    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
-    EXPECT_EQ(120, BoundImage().width);
-
-    EXPECT_EQ(S_OK, second->EndRender());
-    EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
-    EXPECT_TRUE(MainBackBufferBound());
-    EXPECT_TRUE(display->DestroySwapChain(second));
-    EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
-}
-
-// The first chain's surface is still bound when the second begins; the first ends and goes
-// before anything is drawn into the second.
+// over. The first one's end neither ends the second's bracket nor leaves its own surface bound
+// (which destroying the first would take away), whether or not the second has drawn yet.
 TEST_F(SwapChainTest, AChainThatEndsWhileAnotherRendersLeavesNothingOfItselfBound)
 {
-    ISwapChain* first = NewChain(200, 100);
-    ISwapChain* second = NewChain(120, 60);
-    ASSERT_TRUE(first && second);
-    ASSERT_EQ(S_OK, second->Resize(120, 60));
-    ASSERT_EQ(S_OK, first->BeginRender());
-    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
-    IDirect3DSurface9* firstSurface = BoundTarget();
-    ASSERT_EQ(S_OK, second->BeginRender());
-    EXPECT_EQ(S_OK, first->EndRender());
-    EXPECT_NE(firstSurface, BoundTarget()) << "the first chain's surface stayed bound";
-    EXPECT_TRUE(display->DestroySwapChain(first));
-    DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
-    EXPECT_EQ(120, BoundImage().width) << "target 0 is the chain that renders";
-    EXPECT_EQ(S_OK, second->EndRender());
-    EXPECT_TRUE(MainBackBufferBound());
-    EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+    for (bool secondDrew : {true, false}) {
+        SCOPED_TRACE(secondDrew ? "the second chain drew" : "nothing drawn into the second");
+        ISwapChain* first = NewChain(200, 100);
+        ISwapChain* second = NewChain(120, 60);
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(S_OK, second->Resize(120, 60));
+        ASSERT_EQ(S_OK, first->BeginRender());
+        DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+        IDirect3DSurface9* firstSurface = BoundTarget();
+        ASSERT_EQ(S_OK, second->BeginRender());
+        if (secondDrew) {
+            DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
+            EXPECT_EQ(120, BoundImage().width) << "target 0 is the chain that began last";
+        }
+
+        EXPECT_EQ(S_OK, first->EndRender());
+        EXPECT_TRUE(CDisplayD3D9::s_bSwapChainActive) << "the second chain still renders";
+        EXPECT_NE(firstSurface, BoundTarget()) << "the first chain's surface stayed bound";
+        EXPECT_EQ(RecordOf(second).heldBackBuffer, BoundTarget()) << "target 0 is the second's";
+        EXPECT_TRUE(display->DestroySwapChain(first));
+        DrawFrame(120, 60, kRed, kGreen, {0, 0, 10, 10});
+        EXPECT_EQ(120, BoundImage().width) << "target 0 is the chain that renders";
+
+        EXPECT_EQ(S_OK, second->EndRender());
+        EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+        EXPECT_TRUE(MainBackBufferBound());
+        EXPECT_TRUE(display->DestroySwapChain(second));
+        EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+    }
 }
 
 TEST_F(SwapChainTest, ScreenshotsAreTakenOnlyInsideTheBracket)
@@ -506,28 +508,6 @@ TEST_F(SwapChainTest, ReleasingAChainInsideItsBracketLeavesNothingBehind)
         }
     }
 }
-
-namespace {
-
-// The chain's record as the display lays it out: the interface's table, then the fields in
-// their order.
-struct ChainRecord {
-    void** table;
-    IDirect3DSwapChain9* d3dSwapChain;
-    IDirect3DSurface9* heldBackBuffer;
-    IDirect3DSurface9* chainDepth;
-    D3DPRESENT_PARAMETERS chainParams;
-    CDisplayD3D9* owner;
-};
-
-ChainRecord RecordOf(ISwapChain* chain)
-{
-    ChainRecord record = {};
-    std::memcpy(&record, static_cast<CD3DSwapChain*>(chain), sizeof(record));
-    return record;
-}
-
-} // namespace
 
 // The two entries of the chain's destructor in g++'s table: complete object, then deleting.
 void ChainCompleteDestructor() __asm__("__ZN13CD3DSwapChainD1Ev");
