@@ -432,6 +432,17 @@ TEST_F(SwapChainTest, ScreenshotsAreTakenOnlyInsideTheBracket)
     EXPECT_EQ(S_OK, chain->EndRender());
     EXPECT_EQ(E_FAIL, chain->SaveScreenshot(path.c_str()));
     EXPECT_FALSE(FileExists(path));
+
+    // Inside it, a path that names no file that can be written fails, and the bracket stands.
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    EXPECT_TRUE(FAILED(chain->SaveScreenshot(nullptr)));
+    EXPECT_TRUE(FAILED(chain->SaveScreenshot(L"")));
+    const std::wstring noFolder = TempFile(L"velumbra_no_such_folder\\shot.png");
+    EXPECT_TRUE(FAILED(chain->SaveScreenshot(noFolder.c_str())));
+    EXPECT_FALSE(FileExists(noFolder));
+    EXPECT_TRUE(CDisplayD3D9::s_bSwapChainActive);
+    EXPECT_EQ(S_OK, chain->SaveScreenshot(path.c_str()));
+    EXPECT_EQ(S_OK, chain->EndRender());
 }
 
 TEST_F(SwapChainTest, ASecondBeginRenderFailsAndTheFirstBracketStands)

@@ -176,7 +176,7 @@ TEST_F(TextDrawTest, OutlinedTextDrawsFourShiftedCopiesThenTheText)
 
 TEST_F(TextDrawTest, WideTextDrawsTheCellsOfItsGbkBytes)
 {
-    ASSERT_EQ(936u, GetACP()) << "the text tests run with a Chinese locale (LANG=zh_CN.UTF-8)";
+    ASSERT_EQ(936u, GetACP()) << "the text tests run with a Chinese locale (LC_ALL=zh_CN.UTF-8)";
     const char* gbk = "\xD6\xD0\xCE\xC4 GBK \xB0\xA1";
     const wchar_t* wide = L"\x4E2D\x6587 GBK \x554A";
     const harness::CpuImage narrow = Frame([&] {

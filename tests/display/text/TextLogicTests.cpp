@@ -481,7 +481,7 @@ TEST(TextColors, TableAndStyle)
 
 TEST(WideToAnsi, ConvertsThroughTheAnsiCodePage)
 {
-    ASSERT_EQ(936u, GetACP()) << "the text tests run with a Chinese locale (LANG=zh_CN.UTF-8)";
+    ASSERT_EQ(936u, GetACP()) << "the text tests run with a Chinese locale (LC_ALL=zh_CN.UTF-8)";
     char* out = reinterpret_cast<char*>(1);
     EXPECT_EQ(S_OK, WideToAnsiAlloc(nullptr, &out));
     EXPECT_EQ(nullptr, out);
