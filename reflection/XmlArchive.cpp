@@ -104,8 +104,9 @@ void XmlArchive::SaveDocument()
 void XmlArchive::LoadDocument()
 {
     // A file that cannot be read leaves the document empty rather than holding the old tree.
+    // Every constructor that makes a document makes an ArchiveDocument.
     m_pDocument->Clear();
-    m_pDocument->LoadFile(m_strFileName.c_str(), TIXML_DEFAULT_ENCODING);
+    static_cast<ArchiveDocument*>(m_pDocument)->LoadArchiveFile(m_strFileName.c_str());
 }
 
 void XmlArchive::StartAtDocument() { m_pCurrent = m_pDocument; }

@@ -36,7 +36,8 @@ public:
     }
 
     // The file's text; loaded holds the properties read back, in the order they were added.
-    std::string Run(bool throughVfs)
+    // A lead, when given, is put before the saved text in the file that is loaded.
+    std::string Run(bool throughVfs, const std::string& lead = std::string())
     {
         ScratchFile file("reflection_fidelity.xml");
         {
@@ -47,7 +48,8 @@ public:
             for (size_t i = 0; i < m_saved.size(); ++i)
                 m_saved[i]->Serialize(&saving, Name(i));
         }
-        const std::string text = file.Read();
+        const std::string text = lead + file.Read();
+        file.Write(text);
         if (throughVfs) {
             harness::VfsClear();
             harness::VfsAddFile(L"fidelity.xml", text.data(), static_cast<unsigned>(text.size()));
@@ -112,7 +114,7 @@ const double kDoubles[] = {
 const char* const kStrings[] = {
     "plain", "a b", "a  b", " lead", "trail ", "  both  ", "\ttab", "tab\tinside",
     "line\nbreak", "\nlead line", "trail line\n", "crlf\r\ninside", "x  \r\n  y",
-    "mixed \t \n runs", " ", "   ", "\t", "\n", " \t\n ", "\v\f", "]]> in text", "a<b>&c\"d'e",
+    "mixed \t \n runs", " ", "   ", "\t", "\n", " \t\n ", "\v\f", "\r", "\r\n", " \r ", "\r\t\n", "]]> in text", "a<b>&c\"d'e",
     "&#x41; stays", ""};
 
 } // namespace
@@ -208,7 +210,7 @@ TEST(ValueFidelity, StringsKeepEveryByte)
 
 TEST(ValueFidelity, WhiteSpaceCharactersComeBack)
 {
-    const char chars[] = {' ', '\n', '\t', 'a', '<', '&'};
+    const char chars[] = {' ', '\n', '\t', '\r', 'a', '<', '&'};
     for (bool throughVfs : {false, true}) {
         RoundTrip trip;
         for (char c : chars)
@@ -222,6 +224,43 @@ TEST(ValueFidelity, WhiteSpaceCharactersComeBack)
         for (char c : chars)
             EXPECT_EQ(static_cast<unsigned char>(c), trip.Loaded<unsigned char>(i++))
                 << static_cast<int>(c);
+    }
+}
+
+// Strings hold code-page text (GBK in the game) whatever encoding the file declares. Read as
+// UTF-8, a byte from 0xE0 up would start a longer sequence and, at the end of a value, take the
+// '<' of its end tag with it, and the whole file would fail to load. Every byte comes back, and
+// so do the values after them; UTF-8 text as well.
+TEST(ValueFidelity, CodePageBytesComeBackInAFileDeclaredUtf8)
+{
+    const char* const bytes[] = {
+        "caf\xE9", "\xB0\xA1\xE0\xA1", "\xD6\xD0\xCE\xC4", "\xF0", "\xEF", "\xF7\xFE",
+        "\xE9&", "\xE9<", "x\xE9 y\xEE\xA1 ", "\xE4\xB8\xAD\xE6\x96\x87" /* UTF-8 */, " \xE9"};
+    for (bool throughVfs : {false, true}) {
+        SCOPED_TRACE(throughVfs ? "through the file system" : "from disk");
+        RoundTrip trip;
+        for (const char* s : bytes)
+            trip.Add(std::string(s));
+        trip.Add(7);
+        trip.Run(throughVfs);
+        size_t i = 0;
+        for (const char* s : bytes)
+            EXPECT_EQ(std::string(s), trip.Loaded<std::string>(i++));
+        EXPECT_EQ(7, trip.Loaded<int>(i++));
+    }
+}
+
+// A file that begins with the UTF-8 byte-order mark, as other writers make them, loads as well.
+TEST(ValueFidelity, AFileWithAByteOrderMarkLoads)
+{
+    for (bool throughVfs : {false, true}) {
+        SCOPED_TRACE(throughVfs ? "through the file system" : "from disk");
+        RoundTrip trip;
+        trip.Add(std::string(" marked\xE9"));
+        trip.Add(12);
+        trip.Run(throughVfs, "\xEF\xBB\xBF");
+        EXPECT_EQ(" marked\xE9", trip.Loaded<std::string>(0));
+        EXPECT_EQ(12, trip.Loaded<int>(1));
     }
 }
 
