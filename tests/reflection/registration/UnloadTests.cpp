@@ -61,6 +61,7 @@ TEST(RegistrationAtUnload, OnlyWhatPointsAtTheLibraryGoesAndAReloadBringsItBack)
     EnumInfo* previous = GetGlobalEnumInfoMap().Find("ESkillDamageType", 0);
     GetGlobalEnumInfoMap().Add("ESkillDamageType", hostRecord);
 
+    EnumItem* hostOne = new EnumItem("host one", 1, nullptr);
     std::set<const void*> moduleItems;
     {
         harness::ModuleLibrary library;
@@ -77,11 +78,25 @@ TEST(RegistrationAtUnload, OnlyWhatPointsAtTheLibraryGoesAndAReloadBringsItBack)
                 << key;
         }
         EXPECT_EQ(3u, hostRecord->m_ItemsByValue.size());  // 0 and 1 of the module, 40 the host's
+
+        // What the host (or a module loaded later) puts in place of the module's own entries
+        // while it is loaded no longer points at the library, and stays.
+        GetDynamicPropertyFactory()["double"] = &HostsOwnCreator;
+        EnumInfo* order = GetGlobalEnumInfoMap().Find("ERenderOrderOption", 0);
+        ASSERT_NE(nullptr, order);
+        order->AddItem("host one", hostOne);
     }
 
-    // Every key of the module is gone; the host's key stays.
-    std::set<std::string> expected = {"HostOnly"};
+    // Every key that still named the module's creator is gone; the host's keys stay.
+    std::set<std::string> expected = {"HostOnly", "double"};
     EXPECT_EQ(expected, FactoryKeys());
+    EXPECT_EQ(&HostsOwnCreator, GetDynamicPropertyFactory()["double"]);
+    EnumInfo* order = GetGlobalEnumInfoMap().Find("ERenderOrderOption", 0);
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(1u, order->m_ItemsByValue.size());
+    EXPECT_EQ(hostOne, order->m_ItemsByValue[1]);
+    ASSERT_EQ(1u, order->m_ItemsByName.size());
+    EXPECT_EQ(hostOne, order->m_ItemsByName["host one"]);
     // No item left anywhere is the module's, and the host's item is where it was.
     for (auto& record : GetGlobalEnumInfoMap()) {
         SCOPED_TRACE(record.first);
@@ -110,14 +125,14 @@ TEST(RegistrationAtUnload, OnlyWhatPointsAtTheLibraryGoesAndAReloadBringsItBack)
         EXPECT_TRUE(point->GetValue(nullptr, &out));
         EXPECT_EQ(Vector3(4, 5, 6), out);
 
-        EnumInfo* order = GetGlobalEnumInfoMap().Find("ERenderOrderOption", 0);
-        ASSERT_NE(nullptr, order);
         ASSERT_EQ(3u, order->m_ItemsByValue.size());
         EXPECT_EQ(std::string("\xC6\xD5\xCD\xA8\xC4\xA3\xCA\xBD"), order->m_ItemsByValue[0]->GetName());
         EXPECT_EQ(3u, hostRecord->m_ItemsByValue.size());
     }
 
     GetDynamicPropertyFactory().erase("HostOnly");
+    order->m_ItemsByName.erase("host one");
+    delete hostOne;
     GetGlobalEnumInfoMap().Add("ESkillDamageType", previous);
     if (!previous)
         GetGlobalEnumInfoMap().erase("ESkillDamageType");
