@@ -67,6 +67,7 @@ bool ArchiveDocument::LoadFromDisk(const char* fileName)
 {
     SetValue(fileName ? fileName : "");
     Clear();
+    ClearError();
     std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
     char* text = file ? ReadWholeFile(file) : nullptr;
     if (file)
