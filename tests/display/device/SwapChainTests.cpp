@@ -235,6 +235,19 @@ TEST_F(SwapChainTest, AWindowWithoutClientAreaGivesAOnePixelChain)
     EXPECT_EQ(S_OK, chain->Resize(30, 0));
     EXPECT_EQ(30, SizeOf(chain).cx);
     EXPECT_EQ(1, SizeOf(chain).cy);
+
+    // Also on a window with a client area, which Direct3D would take for a zero.
+    ISwapChain* framed = NewChain(50, 40);
+    ASSERT_NE(nullptr, framed);
+    EXPECT_EQ(S_OK, framed->Resize(0, 0));
+    EXPECT_EQ(1, SizeOf(framed).cx);
+    EXPECT_EQ(1, SizeOf(framed).cy);
+    ASSERT_EQ(S_OK, framed->BeginRender());
+    DrawFrame(1, 1, kBlue, kGreen, {0, 0, 1, 1});
+    CpuImage image = BoundImage();
+    EXPECT_EQ(1, image.width);
+    EXPECT_EQ(1, image.height);
+    EXPECT_EQ(S_OK, framed->EndRender());
 }
 
 TEST_F(SwapChainTest, NegativeSizesAreRefusedAndChangeNothing)
