@@ -15,6 +15,9 @@ namespace {
 const char kTwoDefines[] =
     "<ShaderDefines count=\"2\"><ShaderDefine name=\"RED\" min=\"0\" max=\"255\"/>"
     "<ShaderDefine name=\"GREEN\" min=\"0\" max=\"255\"/></ShaderDefines>";
+const char kOneDefine[] =
+    "<ShaderDefines count=\"1\"><ShaderDefine name=\"BLUE\" min=\"0\" max=\"255\"/>"
+    "</ShaderDefines>";
 
 // What an entry holds: a shader of the entry's kind, a define set of `defines` defines (-1: no
 // set) and a constant set of its own.
@@ -80,6 +83,12 @@ const ShpCase kCases[] = {
      "ShaderDefineFile=\"two_defines.xml\"/>"
      "<ShaderEntry type=\"pixelshader\" shaderfile=\"tint_ps.hlsl\"/></ShaderPath>",
      kEmpty, {true, 2, true}},
+    {"a later entry with a define file of its own replaces the earlier set",
+     "<ShaderPath><ShaderEntry type=\"pixelshader\" shaderfile=\"defines_ps.hlsl\" "
+     "ShaderDefineFile=\"two_defines.xml\"/>"
+     "<ShaderEntry type=\"pixelshader\" shaderfile=\"tint_ps.hlsl\" "
+     "ShaderDefineFile=\"one_define.xml\"/></ShaderPath>",
+     kEmpty, {true, 1, true}},
     {"a shader file name too long to convert gives a shader without source",
      "<ShaderPath><ShaderEntry type=\"vertexshader\" shaderfile=\"" LONG_NAME "\"/></ShaderPath>",
      kPlain, kEmpty},
@@ -95,6 +104,7 @@ protected:
         ShaderDeviceTest::SetUp();
         scratch = std::make_unique<ScratchFolder>(L"shader_paths");
         scratch->Write(L"two_defines.xml", kTwoDefines);
+        scratch->Write(L"one_define.xml", kOneDefine);
     }
     void TearDown() override
     {
