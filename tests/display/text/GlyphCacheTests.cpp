@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,42 @@ TEST_F(GlyphCacheTest, FontsOnAFailedOrReleasedReaderDrawNothing)
     EXPECT_EQ(1, outlined.DrawText(display.get(), 0, 0, "abc", kWhite, 1.0f));
     EXPECT_EQ(6, StagedQuads());
     Drop();
+}
+
+} // namespace
+
+namespace {
+
+TEST(GlyphCacheOwnAtlases, DestroyClosesEveryAtlas)
+{
+    // Atlases of this test's own, so that it may delete them: a file that a reader keeps open
+    // cannot be deleted.
+    harness::MessageBoxWatcher boxes;
+    harness::TempFolder folder(L"velumbra_text_closing");
+    std::vector<std::wstring> atlases;
+    for (int row : {kFontGbk12, kFontGbk16, kFontGbk12Y, kFontGbk16Y}) {
+        const char* file = kFontTable[row].pszAtlasFile;
+        const std::wstring relative(file, file + std::strlen(file));
+        ASSERT_TRUE(folder.WriteFile(relative,
+                                     BytesOf(MakeAtlasFile(FixtureFolder::LayoutOf(row)))));
+        atlases.push_back(folder.PathOf(relative));
+    }
+    harness::TestWindow window(128, 128);
+    CDisplayD3D9 display;
+    {
+        CurrentFolder inFolder(folder.Path());
+        ASSERT_EQ(S_OK, display.CreateWindowed(window.Handle(), 128, 128));
+    }
+    for (const std::wstring& atlas : atlases)
+        EXPECT_FALSE(DeleteFileW(atlas.c_str())) << "open while the device lives";
+    display.Destroy();
+    for (const std::wstring& atlas : atlases)
+        EXPECT_TRUE(DeleteFileW(atlas.c_str())) << "closed when the device goes";
+    display.DrawText(0, 0, "abc", kWhite, 12, 0);
+    display.DrawText(0, 0, "abc", kWhite, 12, 0x20);
+    display.DrawText(0, 0, "abc", kWhite, 16, 0);
+    EXPECT_EQ(0, display.GetSpriteRender()->Queue().CommandCount());
+    EXPECT_TRUE(boxes.Seen().empty());
 }
 
 } // namespace

@@ -160,6 +160,16 @@ TEST_F(TextBoxTest, RichTextAlignsAndWrapsTheStrippedText)
     EXPECT_EQ(kRed, v[44].diffuse);
     Drop();
 
+    // A segment after a tag starts at whole half sizes: (13 / 2) x 2 bytes, not 13 x 2 / 2.
+    display->DrawRichTextBox(0, 0, 200, 40, "ab~C4cd", 13, 0, 0);
+    ASSERT_EQ(4, StagedQuads());
+    v = Staged(0);
+    EXPECT_EQ(6.0f, v[4].x);
+    EXPECT_EQ(12.0f, v[8].x);
+    EXPECT_EQ(kRed, v[8].diffuse);
+    EXPECT_EQ(18.0f, v[12].x);
+    Drop();
+
     // Lines past the visible count are not walked.
     display->SetFontStyle(0);
     display->DrawRichTextBox(0, 0, 60, 20, "a\n~F1b\n~F1c", 12, 4, 0);

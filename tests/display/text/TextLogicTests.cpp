@@ -295,6 +295,10 @@ TEST_F(TextWrapTest, Measure)
     display.MeasureText(std::string(10005, 'a').c_str(), 2, 0, &width, &height);
     EXPECT_EQ(9999, width);
     EXPECT_EQ(4, height);
+    // Measuring wraps at the width 9,999: at size 4 that is 4,999 bytes a line.
+    display.MeasureText(std::string(5000, 'a').c_str(), 4, 0, &width, &height);
+    EXPECT_EQ(9998, width);
+    EXPECT_EQ(8, height);
 }
 
 // --- text boxes ---------------------------------------------------------------------------------
