@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/include/FileServiceControl.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/ModuleLibrary.h"
 #include "module/IVelumbraModule.h"
@@ -184,17 +185,22 @@ TEST_F(ModuleObjectTest, DeletingThroughTheUpdatorBaseFreesTheWholeObject)
     IObject* object = factory->FindCreator(VELUMBRA_MODULE_KEY)->Create();
     ASSERT_NE(nullptr, object);
     auto* module = static_cast<IVelumbraModule*>(object);
-    // Init schedules the updator part; deleting through it must free the same block.
-    IUpdator* updator = nullptr;
+    // Init (which needs the file service) schedules the updator part; deleting through it
+    // must free the same block.
+    harness::SetGameModule(43, harness::StandInFileModule());
     harness::ClearSchedule();
-    if (module->Init() && !harness::ScheduledUpdators().empty())
-        updator = harness::ScheduledUpdators().back().updator;
+    const bool initialised = module->Init();
+    IUpdator* updator =
+        harness::ScheduledUpdators().empty() ? nullptr : harness::ScheduledUpdators().back().updator;
     module->Shutdown();
     harness::ClearSchedule();
-    if (updator)
-        delete updator;
-    else
+    harness::SetGameModule(43, nullptr);
+    EXPECT_TRUE(initialised);
+    if (!updator) {
         delete object;
+        FAIL() << "Init scheduled no updator";
+    }
+    delete updator;
     EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
 }
 
