@@ -414,12 +414,15 @@ void Measure(Bench& b, const Scene& scene, int textures, int frames)
     TimeMemcpy(source, staging, count);
     for (int f = 0; f < frames; ++f) {
         const FrameTime a = TimeFrame(display, b.device, scene);
+        // The check follows a frame of its own path: run straight after ID3DXSprite's frame,
+        // its in-line flushes of 100,000 sprites took about 6 ms more, which the frames of
+        // either path measured after a pause do not show.
+        inlineCpu.push_back(TimeInlineFrame(b.display, b.device, scene));
         const FrameTime d = TimeFrame(d3dx, b.device, scene);
         ours.Add(a);
         theirs.Add(d);
         queueRatio.push_back(Permille(a.queue, d.queue));
         cpuRatio.push_back(Permille(d.Cpu(), a.Cpu()));
-        inlineCpu.push_back(TimeInlineFrame(b.display, b.device, scene));
         memcpyNs.push_back(TimeMemcpy(source, staging, count));
     }
 
