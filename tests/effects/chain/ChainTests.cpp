@@ -56,7 +56,7 @@ std::string Trail()
 }
 
 // The input is drawn into Work, and the output shows Held, a copy of Work from the frame
-// before; Stale copies a target that does not exist and keeps what it holds.
+// before.
 std::string Hold()
 {
     return EffectFile("Hold",

@@ -4,8 +4,10 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/D3DTextureManager.h"
 #include "display/DisplayD3D9.h"
@@ -49,6 +51,7 @@ protected:
     {
         effect.reset();
         if (display) {
+            ReleaseSolids();
             EXPECT_EQ(liveBefore, TextureManager().GetLiveCount()) << "textures were left";
             display->Destroy();
         }
@@ -78,9 +81,47 @@ protected:
 
     CD3DTexture* Texture(TextureHandle handle) { return TextureManager().GetTexture(handle); }
 
+    // A render-target texture of 8 x 8 filled with the colour, released with the test.
+    RenderTargetDesc* SolidTarget(D3DCOLOR color)
+    {
+        solids.emplace_back(new RenderTargetDesc());
+        RenderTargetDesc* target = solids.back().get();
+        target->Texture = display->CreateTexture(8, 8, PIXEL_FORMAT_A8R8G8B8, true, 0);
+        Fill(target->Texture, color);
+        return target;
+    }
+
+    void Fill(TextureHandle handle, D3DCOLOR color)
+    {
+        CD3DTexture* texture = Texture(handle);
+        ASSERT_NE(nullptr, texture);
+        ASSERT_EQ(S_OK, CDisplayD3D9::s_pDevice->ColorFill(texture->GetSurface(), nullptr, color));
+    }
+
+    // The middle pixel of a target's system-memory backup: what the copies last brought it.
+    uint32_t BackupPixel(const wchar_t* name)
+    {
+        RawImage* image = CreateRawImage(8, 8, PIXEL_FORMAT_A8R8G8B8);
+        uint32_t pixel = 0;
+        if (image && display->ReadTexture(Target(name).Backup, &image))
+            std::memcpy(&pixel, image->pixels + 4 * image->pitch + 4 * 4, 4);
+        else
+            ADD_FAILURE() << "the backup of a target could not be read";
+        FreeRawImage(&image);
+        return pixel;
+    }
+
+    void ReleaseSolids()
+    {
+        for (auto& solid : solids)
+            display->ReleaseTexture(solid->Texture);
+        solids.clear();
+    }
+
     std::unique_ptr<harness::TestWindow> window;
     std::unique_ptr<CDisplayD3D9> display;
     std::unique_ptr<CPostEffect> effect;
+    std::vector<std::unique_ptr<RenderTargetDesc>> solids;
     int liveBefore = 0;
 };
 
@@ -261,4 +302,34 @@ TEST_F(EffectTargetTest, ReleasingTheTargetsResetsTheProperties)
     }
     harness::Tick(0, 0);
     TextureManager().ReleaseDefaultPoolTextures();
+}
+
+// After every frame a Type 8 target copies its Source; a Source that names no target leaves the
+// target as it was, and targets of other Types, or outside the mask, copy nothing.
+TEST_F(EffectTargetTest, SourceCopiesReachOnlyType8TargetsWhoseSourceExists)
+{
+    constexpr uint32_t kBlue = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+    Load("<RenderTarget Name=\"Work\" Format=\"2\" Size=\"8,8\"/>"
+         "<RenderTarget Name=\"Held\" Type=\"8\" Source=\"Work\" Format=\"2\" Size=\"8,8\"/>"
+         "<RenderTarget Name=\"Stale\" Type=\"8\" Source=\"Missing\" Format=\"2\""
+         " Size=\"8,8\"/>"
+         "<RenderTarget Name=\"Last\" Type=\"4\" Source=\"Work\" Format=\"2\" Size=\"8,8\"/>");
+    ASSERT_TRUE(effect->CreateTargets(false));
+    effect->SetInputTarget(SolidTarget(kGreen));
+    effect->CopyToTargets(SolidTarget(kBlue), eRenderTargetLastFrame | eRenderTargetCopySource);
+    for (const wchar_t* name : {L"Held", L"Stale", L"Last"})
+        ASSERT_EQ(kBlue, BackupPixel(name)) << "every backed-up target starts from blue";
+
+    Fill(Target(L"Work").Texture, kRed);
+    effect->UpdateSourceCopies(eRenderTargetLastFrame);
+    EXPECT_EQ(kBlue, BackupPixel(L"Held")) << "Type 8 is outside the mask";
+    effect->UpdateSourceCopies(0xF);
+    EXPECT_EQ(kRed, BackupPixel(L"Held"));
+    EXPECT_EQ(kBlue, BackupPixel(L"Stale")) << "a Source that is not found copies nothing";
+    EXPECT_EQ(kBlue, BackupPixel(L"Last")) << "only Type 8 targets copy their Source";
+
+    effect->CopyFromSource(&Target(L"Last"));
+    EXPECT_EQ(kBlue, BackupPixel(L"Last"));
+    effect->CopyFromSource(nullptr);
+    EXPECT_TRUE(effect->ReleaseTargets(true));
 }

@@ -208,6 +208,26 @@ TEST_F(PropertyTest, PerlinPhasesAdvanceByFactorPerSecond)
     EXPECT_EQ(Floats({v0, v0, v0}), Values(1000));
 }
 
+// dt x Factor is truncated toward zero: neither rounded nor floored.
+TEST_F(PropertyTest, APerlinStepIsTruncatedTowardZero)
+{
+    const struct {
+        const char* factor;
+        int phase;
+    } cases[] = {{"100.9", 100}, {"-100.9", -100}, {"65536.75", 65536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        LoadPass(std::string("<P Type=\"ShaderConstantPerlin\" Factor=\"") + c.factor + "\"/>");
+        auto* perlin = dynamic_cast<ShaderConstantPerlinProperty*>(pass->GetProperties()[0]);
+        ASSERT_NE(nullptr, perlin);
+        Values(1000);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.phase, perlin->GetPhase(i)) << i;
+        Values(500);
+        EXPECT_EQ(c.phase + static_cast<int>(c.phase / 2), perlin->GetPhase(0));
+    }
+}
+
 TEST_F(PropertyTest, APerlinPhasePast2To31ContinuesOnTheNegativeLattice)
 {
     LoadPass("<P Type=\"ShaderConstantPerlin\" Factor=\"131072\"/>");
