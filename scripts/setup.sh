@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth
+  wine wine32:i386 xvfb xauth x11-utils
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   cmake ninja-build googletest bison flex dpkg-dev xz-utils
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 ffmpeg
