@@ -3,6 +3,7 @@
 set -euo pipefail
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$SRC/build}
+. "$SRC/scripts/one-run.sh"
 bash "$SRC/scripts/setup.sh"
 bash "$SRC/scripts/build.sh"
 export VELUMBRA_BUILD=$BUILD_DIR
