@@ -1,6 +1,6 @@
 #pragma once
 // Import/export decoration of the two host libraries: the framework library (CGameContext and
-// its services) and the common library (virtual file system, registries, memory objects).
+// its services) and the common library (virtual file system, registries).
 
 #if defined(HOST_FRAMEWORK_BUILD)
 #define HOST_FRAMEWORK_API __declspec(dllexport)

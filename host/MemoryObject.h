@@ -3,19 +3,20 @@
 // instead of the run-time heap.
 #include <cstddef>
 #include <new>
-#include "HostApi.h"
+#include "NedMalloc.h"
 
 namespace Tav {
-
-HOST_COMMON_API void* MemoryObjectAlloc(std::size_t size);
-HOST_COMMON_API void MemoryObjectFree(void* p);
 
 class MemoryObject {
 public:
     virtual ~MemoryObject() {}
 
-    static void* operator new(std::size_t size) noexcept { return MemoryObjectAlloc(size); }
-    static void operator delete(void* p) noexcept { MemoryObjectFree(p); }
+    static void* operator new(std::size_t size) noexcept { return nedmalloc(size); }
+    static void operator delete(void* p) noexcept
+    {
+        if (p)
+            nedfree(p);
+    }
 };
 
 } // namespace Tav

@@ -5,6 +5,7 @@
 #include <vector>
 #include "../../host/GameContext.h"
 #include "../../host/Vfs.h"
+#include "../../host/NedMalloc.h"
 #include "FileServiceControl.h"
 
 namespace harness {
@@ -78,9 +79,10 @@ HOST_COMMON_API void VfsFailRead(bool fail);                 // ReadFile gives f
 HOST_COMMON_API int VfsOpenHandles();
 HOST_COMMON_API int VfsOpenCount();                          // OpenFile calls since VfsClear
 
-// Live allocations on the memory-object allocator.
-HOST_COMMON_API int MemoryObjectsLive();
-// The next allocation on the memory-object allocator gives null.
-HOST_COMMON_API void FailNextMemoryObject();
+// --- allocator library (nedmalloc.dll), which Tav::MemoryObject allocates from ----------------
+// Live blocks on the allocator.
+NEDMALLOC_API int MemoryObjectsLive();
+// The next allocation on the allocator gives null.
+NEDMALLOC_API void FailNextMemoryObject();
 
 } // namespace harness

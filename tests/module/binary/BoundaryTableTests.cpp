@@ -26,9 +26,10 @@ const std::set<std::string> kFrameworkServices = {
 const std::set<std::string> kCommonServices = {
     "is_using_vfs", "set_vfs_on", "get_vfs", "vfread", "PathGetFileDirW",
     "GetDynamicPropertyFactory", "GetGlobalEnumInfoMap", "GetTypeInfoManager",
-    "BaseObject::sGetTypeInfo",
-    // The allocator behind Tav::MemoryObject, which the framework's templates allocate from.
-    "Tav::MemoryObjectAlloc", "Tav::MemoryObjectFree"};
+    "BaseObject::sGetTypeInfo"};
+
+// The allocator library behind Tav::MemoryObject, which the framework's templates allocate from.
+const std::set<std::string> kAllocatorServices = {"nedmalloc", "nedfree"};
 
 std::set<std::string> Qualified(const std::vector<std::string>& symbols)
 {
@@ -61,6 +62,9 @@ TEST(BoundaryTables, TheModuleTakesFromTheHostOnlyWhatTheHostOffers)
         EXPECT_EQ(1u, kFrameworkServices.count(name)) << name;
     for (const std::string& name : common)
         EXPECT_EQ(1u, kCommonServices.count(name)) << name;
+    // The module object is allocated and released through the allocator, and nothing else is
+    // taken from it.
+    EXPECT_EQ(kAllocatorServices, Qualified(module.imports["nedmalloc.dll"]));
 
     // What start-up needs is among them: the table was read, and the registries are reached
     // through their accessors.
@@ -77,6 +81,7 @@ TEST(BoundaryTables, TheStandInHostOffersTheHostsServicesAndItsTestControlsOnly)
     } libraries[] = {
         {"hostframework.dll", kFrameworkServices},
         {"hostcommon.dll", kCommonServices},
+        {"nedmalloc.dll", kAllocatorServices},
     };
     for (const Library& library : libraries) {
         SCOPED_TRACE(library.file);
@@ -97,6 +102,7 @@ TEST(BoundaryTables, QualifiedNamesDropParametersAndAbiTags)
         {"_ZN12CGameContext14ProfileIterEndB5cxx11Ev", "CGameContext::ProfileIterEnd"},
         {"_ZN12CGameContext19ProfileUpdatePeriodE", "CGameContext::ProfileUpdatePeriod"},
         {"_Z7get_vfsv", "get_vfs"},
+        {"nedmalloc", "nedmalloc"},
         {"_ZTV8EnumItem", "vtable for EnumItem"},
         {"DllMain@12", "DllMain@12"},
     };

@@ -8,6 +8,7 @@
 #include "harness/include/FileServiceControl.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/ModuleLibrary.h"
+#include "host/MemoryObject.h"
 #include "module/IVelumbraModule.h"
 
 namespace {
@@ -177,6 +178,17 @@ TEST_F(ModuleObjectTest, CreateGivesNullWhenTheAllocatorGivesNothing)
     harness::FailNextMemoryObject();
     EXPECT_EQ(nullptr, creator->Create());
     EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
+}
+
+TEST_F(ModuleObjectTest, ReleasingNullOnTheMemoryObjectAllocatorDoesNothing)
+{
+    IObject* object = factory->CreateObject(VELUMBRA_MODULE_KEY);
+    ASSERT_NE(nullptr, object);
+    const int liveBefore = harness::MemoryObjectsLive();
+    Tav::MemoryObject::operator delete(nullptr);
+    EXPECT_EQ(liveBefore, harness::MemoryObjectsLive());
+    factory->DestroyObject(VELUMBRA_MODULE_KEY, object);
+    EXPECT_EQ(liveBefore - 1, harness::MemoryObjectsLive());
 }
 
 TEST_F(ModuleObjectTest, DeletingThroughTheUpdatorBaseFreesTheWholeObject)

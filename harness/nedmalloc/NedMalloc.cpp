@@ -1,7 +1,8 @@
-// The memory-object allocator: a private, serialised Win32 heap apart from the run-time heap.
+// The general-purpose allocator: a private, serialised Win32 heap apart from the run-time heap,
+// with a count of live blocks and a switch that fails the next allocation, for the tests.
 #include <windows.h>
 #include "../include/HarnessControl.h"
-#include "../../host/MemoryObject.h"
+#include "../../host/NedMalloc.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ volatile LONG g_failNext = 0;
 
 } // namespace
 
-namespace Tav {
-
-void* MemoryObjectAlloc(std::size_t size)
+void* nedmalloc(std::size_t size)
 {
     if (InterlockedExchange(&g_failNext, 0))
         return nullptr;
@@ -28,15 +27,13 @@ void* MemoryObjectAlloc(std::size_t size)
     return p;
 }
 
-void MemoryObjectFree(void* p)
+void nedfree(void* mem)
 {
-    if (!p)
+    if (!mem)
         return;
-    HeapFree(Heap(), 0, p);
+    HeapFree(Heap(), 0, mem);
     InterlockedDecrement(&g_live);
 }
-
-} // namespace Tav
 
 int harness::MemoryObjectsLive() { return g_live; }
 void harness::FailNextMemoryObject() { InterlockedExchange(&g_failNext, 1); }
