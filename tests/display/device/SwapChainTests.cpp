@@ -156,6 +156,20 @@ protected:
         display->EndScene(false);
     }
 
+    // The size of what the chain binds as target 0 while it renders, read back from a frame
+    // drawn into it.
+    SIZE RenderedSize(ISwapChain* chain, int width, int height)
+    {
+        SIZE size{};
+        EXPECT_EQ(S_OK, chain->BeginRender());
+        DrawFrame(width, height, kBlue, kGreen, {0, 0, width, height});
+        CpuImage image = BoundImage();
+        EXPECT_EQ(S_OK, chain->EndRender());
+        size.cx = image.width;
+        size.cy = image.height;
+        return size;
+    }
+
     // A frame on the main back buffer; true when it holds the fill.
     bool MainFrameLandsOnTheBackBuffer()
     {
@@ -211,12 +225,9 @@ TEST_F(SwapChainTest, ChainsGrowToTheLargestMadeBeforeAndResizeToExactlyTheSizeA
     EXPECT_EQ(480u, CDisplayD3D9::s_nSwapChainMaxHeight);
 
     // The resized chain really is that size: what it binds is read back at it.
-    ASSERT_EQ(S_OK, small->BeginRender());
-    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
-    CpuImage image = BoundImage();
-    EXPECT_EQ(200, image.width);
-    EXPECT_EQ(100, image.height);
-    EXPECT_EQ(S_OK, small->EndRender());
+    const SIZE rendered = RenderedSize(small, 200, 100);
+    EXPECT_EQ(200, rendered.cx);
+    EXPECT_EQ(100, rendered.cy);
 }
 
 TEST_F(SwapChainTest, AWindowWithoutClientAreaGivesAOnePixelChain)
@@ -242,12 +253,9 @@ TEST_F(SwapChainTest, AWindowWithoutClientAreaGivesAOnePixelChain)
     EXPECT_EQ(S_OK, framed->Resize(0, 0));
     EXPECT_EQ(1, SizeOf(framed).cx);
     EXPECT_EQ(1, SizeOf(framed).cy);
-    ASSERT_EQ(S_OK, framed->BeginRender());
-    DrawFrame(1, 1, kBlue, kGreen, {0, 0, 1, 1});
-    CpuImage image = BoundImage();
-    EXPECT_EQ(1, image.width);
-    EXPECT_EQ(1, image.height);
-    EXPECT_EQ(S_OK, framed->EndRender());
+    const SIZE rendered = RenderedSize(framed, 1, 1);
+    EXPECT_EQ(1, rendered.cx);
+    EXPECT_EQ(1, rendered.cy);
 }
 
 TEST_F(SwapChainTest, NegativeSizesAreRefusedAndChangeNothing)
