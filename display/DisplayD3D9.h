@@ -2,15 +2,17 @@
 // The Direct3D 9 display: the one implementation of IDisplay. It owns the device, the batcher
 // and the additional swap chains; textures live in the global pool (TextureManager()).
 //
-// The implementation is split along its design:
-//   DisplayD3D9Device.cpp   creation, reset and loss, recovery, viewport, destruction
-//   DisplayD3D9Scene.cpp    scene begin, end and present, clears, suspension, listeners
-//   DisplayD3D9Targets.cpp  clip rectangle and stack, render targets, read-back, capture
-//   DisplayD3D9Textures.cpp the texture slots (thin forwards to the pool) and image slots
-//   DisplayD3D9Window.cpp   window modes, back-buffer resizing, cursor operations
-//   DisplayD3D9Draw2D.cpp   the two-dimensional draws, their transform state, flush, filter
+// The implementation is split along its design, in device/:
+//   DisplayD3D9Device.cpp      creation, reset and loss, recovery, viewport, destruction
+//   DisplayD3D9Scene.cpp       scene begin, end and present, clears, suspension, listeners
+//   DisplayD3D9Targets.cpp     clip rectangle and stack, render targets, read-back, capture
+//   DisplayD3D9Textures.cpp    the texture slots (thin forwards to the pool) and image slots
+//   DisplayD3D9Window.cpp      window modes, back-buffer resizing, cursor operations
+//   DisplayD3D9Draw2D.cpp      the two-dimensional draws, their transform state, flush, filter
 //   DisplayD3D9SwapChains.cpp  the additional swap chains
-//   DisplayD3D9Text.cpp     the text slots and the five bitmap fonts
+//   DisplayD3D9Text.cpp        the text slots and the five bitmap fonts
+// What it drives lives beside it: textures/ (the pool), image/ (raw images), sprites/ (the
+// batcher), text/ (fonts and glyphs), video/ (the video player).
 #include <windows.h>
 #include <d3d9.h>
 
@@ -19,11 +21,11 @@
 #include <memory>
 #include <vector>
 
-#include "ClipState.h"
-#include "DisplayListenerList.h"
+#include "display/device/ClipState.h"
+#include "display/device/DisplayListenerList.h"
+#include "display/sprites/SpriteRender.h"
+#include "display/text/XFontD3D.h"
 #include "IDisplay.h"
-#include "SpriteRender.h"
-#include "XFontD3D.h"
 
 class CD3DSwapChain;
 

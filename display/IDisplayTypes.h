@@ -2,8 +2,8 @@
 // Small types that the display's interface shares with its callers.
 #include <cstdint>
 
-#include "RawImage.h"
-#include "TextureHandle.h"
+#include "display/image/RawImage.h"
+#include "display/textures/TextureHandle.h"
 
 // Owned by the shader and swap-chain code; the display only passes them along.
 class IShaderPath;

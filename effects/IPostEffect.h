@@ -1,7 +1,7 @@
 #pragma once
 // One full-screen effect of the post-effect chain. Called by slot from the host and the game
 // modules. Type masks name kinds of targets (ERenderTargetType bits).
-#include "RenderTargetDesc.h"
+#include "effects/posteffects/RenderTargetDesc.h"
 
 class IPostEffect {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A shader program: one vertex and one pixel shader entry. Called by slot from the host and the
 // game modules.
-#include "ShaderEntry.h"
+#include "effects/paths/ShaderEntry.h"
 
 class IShaderPath {
 public:

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <d3d9.h>
 #include "../host/ObjectModel.h"
-#include "../display/TextureHandle.h"
+#include "display/textures/TextureHandle.h"
 
 class IDisplay;
 class IVideoPlayer;

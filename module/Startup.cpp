@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "../display/D3DTextureManager.h"
 #include "../display/DisplayD3D9.h"
-#include "../display/GlyphCache.h"
-#include "../display/TextLayout.h"
-#include "../effects/BindingProperties.h"
-#include "../effects/ConstantProperties.h"
-#include "../effects/EffectPropertyFactory.h"
+#include "display/text/GlyphCache.h"
+#include "display/text/TextLayout.h"
+#include "display/textures/D3DTextureManager.h"
+#include "effects/posteffects/BindingProperties.h"
+#include "effects/posteffects/ConstantProperties.h"
+#include "effects/posteffects/EffectPropertyFactory.h"
 #include "HashKey.h"
+#include "reflection/Registration.h"
 #include "RenderLock.h"
 #include "VelumbraModule.h"
-#include "reflection/Registration.h"
 
 namespace {
 

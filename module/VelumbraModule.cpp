@@ -4,12 +4,12 @@
 #include <new>
 #include <string>
 
-#include "../display/DirectShowVideoPlayer.h"
 #include "../display/DisplayD3D9.h"
 #include "../effects/IPostEffect.h"
 #include "../effects/IShaderPath.h"
-#include "../effects/ShaderConstant.h"
 #include "../host/Vfs.h"
+#include "display/video/DirectShowVideoPlayer.h"
+#include "effects/shaderdata/ShaderConstant.h"
 #include "HashKey.h"
 #include "RenderLock.h"
 

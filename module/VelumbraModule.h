@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "../effects/RenderTargetDesc.h"
-#include "../host/ObjectTemplates.h"
 #include "../display/IDisplayEventListener.h"
-#include "IVelumbraModule.h"
+#include "../host/ObjectTemplates.h"
 #include "DebugOverlay.h"
+#include "effects/posteffects/RenderTargetDesc.h"
+#include "IVelumbraModule.h"
 #include "PerformanceCounter.h"
 
 class CDisplayD3D9;

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "../effects/PostEffect.h"
-#include "../effects/ShaderPath.h"
+#include "effects/paths/ShaderPath.h"
+#include "effects/posteffects/PostEffect.h"
 #include "TextConversion.h"
 
 namespace {

@@ -30,10 +30,10 @@
 #include <memory>
 #include <vector>
 
-#include "display/D3DTextureManager.h"
-#include "display/DisplayD3D9.h"
-#include "display/SpriteQueue.h"
 #include "BenchSupport.h"
+#include "display/DisplayD3D9.h"
+#include "display/sprites/SpriteQueue.h"
+#include "display/textures/D3DTextureManager.h"
 
 using bench::DrawCountingDevice;
 using bench::Nanoseconds;

@@ -2,7 +2,7 @@
 // tests pin every operation to its position in the table.
 #include <gtest/gtest.h>
 
-#include "display/D3DSwapChain.h"
+#include "display/device/D3DSwapChain.h"
 #include "display/DisplayD3D9.h"
 #include "display/IDisplay.h"
 #include "display/ISwapChain.h"

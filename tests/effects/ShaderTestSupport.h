@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "display/DisplayFixture.h"
-#include "display/SpriteVertex.h"
-#include "effects/ShaderDefines.h"
+#include "display/sprites/SpriteVertex.h"
+#include "effects/shaderdata/ShaderDefines.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/D3DTestSupport.h"
 

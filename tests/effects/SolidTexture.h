@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/IDisplay.h"
-#include "display/RawImage.h"
+#include "display/image/RawImage.h"
 
 namespace shadertest {
 

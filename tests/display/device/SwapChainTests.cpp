@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "display/D3DSwapChain.h"
+#include "display/device/D3DSwapChain.h"
 #include "display/ISwapChain.h"
-#include "tests/display/DisplayFixture.h"
 #include "tests/display/device/ForwardingSwapChain.h"
+#include "tests/display/DisplayFixture.h"
 
 using displaytest::DisplayTest;
 using displaytest::ForwardingSwapChain;

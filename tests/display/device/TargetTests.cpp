@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "display/D3DTextureManager.h"
+#include "display/textures/D3DTextureManager.h"
 #include "tests/display/DisplayFixture.h"
 
 using displaytest::DisplayTest;

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "display/ColorDepth.h"
+#include "display/device/ColorDepth.h"
 
 TEST(VideoMemoryQuery, AnswersTheSameWhenComSecurityIsAlreadySet)
 {

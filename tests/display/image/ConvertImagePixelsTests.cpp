@@ -1,7 +1,7 @@
 // Format conversion through D3DX on a real device.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "display/Dxt.h"
+#include "display/image/Dxt.h"
 #include "display/image/ImageTestSupport.h"
 
 using namespace image_test;

@@ -1,7 +1,7 @@
 // DXT blocks built by hand, one rule each.
 #include <gtest/gtest.h>
 #include <array>
-#include "display/Dxt.h"
+#include "display/image/Dxt.h"
 #include "display/image/ImageTestSupport.h"
 
 using namespace image_test;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <vector>
-#include "display/RawImage.h"
+#include "display/image/RawImage.h"
 
 namespace image_test {
 

@@ -1,7 +1,7 @@
 // The image editor: 24-bit blits per format, opaque bounds, sub-rectangles and trimming.
 #include <gtest/gtest.h>
-#include "display/RawImageEditor.h"
 #include "display/image/ImageTestSupport.h"
+#include "display/image/RawImageEditor.h"
 
 using namespace image_test;
 

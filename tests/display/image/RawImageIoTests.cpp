@@ -6,9 +6,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <string>
-#include "display/RawImageIo.h"
-#include "harness/include/HarnessControl.h"
 #include "display/image/ImageTestSupport.h"
+#include "display/image/RawImageIo.h"
+#include "harness/include/HarnessControl.h"
 
 using namespace image_test;
 

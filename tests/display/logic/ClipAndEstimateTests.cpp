@@ -1,9 +1,9 @@
 // Clip intersection, the texture pool's byte estimate and captured back-buffer pixels.
 #include <gtest/gtest.h>
 
-#include "display/BackBufferPixels.h"
-#include "display/ClipState.h"
-#include "display/D3DTexture.h"
+#include "display/device/BackBufferPixels.h"
+#include "display/device/ClipState.h"
+#include "display/textures/D3DTexture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The colour depth of a new device from the adapters' video memory.
 #include <gtest/gtest.h>
 
-#include "display/ColorDepth.h"
+#include "display/device/ColorDepth.h"
 
 TEST(ChooseColorDepth, SixteenBitsOnlyForSmallKnownMemory)
 {

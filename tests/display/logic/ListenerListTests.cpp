@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/DisplayListenerList.h"
+#include "display/device/DisplayListenerList.h"
 
 namespace {
 

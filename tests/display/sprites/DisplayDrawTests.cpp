@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "SpriteFakes.h"
-#include "display/D3DTextureManager.h"
 #include "display/DisplayFixture.h"
-#include "display/SpriteQueue.h"
+#include "display/sprites/SpriteQueue.h"
+#include "display/textures/D3DTextureManager.h"
+#include "SpriteFakes.h"
 
 using namespace sprites_test;
 

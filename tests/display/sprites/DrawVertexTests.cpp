@@ -10,10 +10,10 @@
 #include <sstream>
 #include <vector>
 
-#include "display/D3DTextureManager.h"
 #include "display/DisplayFixture.h"
-#include "display/ImageQuad.h"
-#include "display/SpriteQueue.h"
+#include "display/sprites/ImageQuad.h"
+#include "display/sprites/SpriteQueue.h"
+#include "display/textures/D3DTextureManager.h"
 #include "math/CpuFeatures.h"
 
 namespace {

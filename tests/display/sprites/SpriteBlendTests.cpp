@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "display/sprites/SpritePrograms.h"
 #include "SpriteDevice.h"
-#include "display/SpritePrograms.h"
 
 using namespace sprites_test;
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "SpriteFakes.h"
-#include "display/SpriteRender.h"
+#include "display/sprites/SpriteRender.h"
 #include "harness/support/D3DTestSupport.h"
+#include "SpriteFakes.h"
 
 namespace sprites_test {
 

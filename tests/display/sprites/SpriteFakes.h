@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "display/ISpriteDisplay.h"
+#include "display/sprites/ISpriteDisplay.h"
 #include "effects/IShader.h"
 #include "effects/IShaderConstant.h"
 #include "effects/IShaderDefines.h"
 #include "effects/IShaderPath.h"
-#include "effects/ShaderConstant.h"
+#include "effects/shaderdata/ShaderConstant.h"
 
 namespace sprites_test {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "display/sprites/SpriteQueue.h"
 #include "SpriteFakes.h"
-#include "display/SpriteQueue.h"
 
 using namespace sprites_test;
 

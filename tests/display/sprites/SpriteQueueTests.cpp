@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "display/sprites/SpriteQueue.h"
+#include "effects/shaderdata/ShaderDefines.h"
 #include "SpriteFakes.h"
-#include "display/SpriteQueue.h"
-#include "effects/ShaderDefines.h"
 
 using namespace sprites_test;
 

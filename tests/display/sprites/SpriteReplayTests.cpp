@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "effects/shaderdata/ShaderDefines.h"
 #include "SpriteDevice.h"
-#include "effects/ShaderDefines.h"
 
 using namespace sprites_test;
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "display/D3DTextureManager.h"
 #include "display/DisplayFixture.h"
+#include "display/textures/D3DTextureManager.h"
 
 namespace {
 

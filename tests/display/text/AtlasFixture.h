@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "display/FontTable.h"
+#include "display/text/FontTable.h"
 #include "harness/support/TempFolder.h"
 
 namespace texttest {

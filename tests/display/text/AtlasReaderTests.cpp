@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "AtlasFixture.h"
-#include "display/BmpFileStream.h"
 #include "display/DisplayD3D9.h"
-#include "display/GlyphBitmapFile.h"
-#include "display/XFontD3D.h"
+#include "display/text/BmpFileStream.h"
+#include "display/text/GlyphBitmapFile.h"
+#include "display/text/XFontD3D.h"
 
 using namespace texttest;
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/GlyphBitmapFile.h"
+#include "display/text/GlyphBitmapFile.h"
 
 namespace {
 

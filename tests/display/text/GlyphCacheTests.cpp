@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "display/text/XFontD3D.h"
+#include "display/textures/D3DTextureManager.h"
 #include "TextFixture.h"
-#include "display/D3DTextureManager.h"
-#include "display/XFontD3D.h"
 
 using namespace texttest;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "display/textures/D3DTextureManager.h"
 #include "TextFixture.h"
-#include "display/D3DTextureManager.h"
 
 using namespace texttest;
 

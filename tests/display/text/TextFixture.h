@@ -8,8 +8,8 @@
 
 #include "AtlasFixture.h"
 #include "display/DisplayFixture.h"
-#include "display/GlyphCache.h"
-#include "display/SpriteQueue.h"
+#include "display/sprites/SpriteQueue.h"
+#include "display/text/GlyphCache.h"
 
 namespace texttest {
 

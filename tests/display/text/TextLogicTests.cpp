@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "display/DisplayD3D9.h"
-#include "display/FontTable.h"
-#include "display/TextLayout.h"
-#include "display/TextMarkup.h"
-#include "display/WideToAnsiAlloc.h"
-#include "display/XFontD3D.h"
+#include "display/text/FontTable.h"
+#include "display/text/TextLayout.h"
+#include "display/text/TextMarkup.h"
+#include "display/text/WideToAnsiAlloc.h"
+#include "display/text/XFontD3D.h"
 
 namespace {
 

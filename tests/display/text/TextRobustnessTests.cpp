@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "display/text/TextLayout.h"
+#include "display/text/TextMarkup.h"
 #include "TextFixture.h"
-#include "display/TextLayout.h"
-#include "display/TextMarkup.h"
 
 using namespace texttest;
 

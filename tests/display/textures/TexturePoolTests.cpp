@@ -6,9 +6,9 @@
 #include <cstring>
 #include <set>
 
-#include "display/D3DTextureManager.h"
-#include "display/GlyphCache.h"
-#include "display/Dxt.h"
+#include "display/image/Dxt.h"
+#include "display/text/GlyphCache.h"
+#include "display/textures/D3DTextureManager.h"
 #include "tests/display/DisplayFixture.h"
 
 using displaytest::DisplayTest;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "VideoTestSupport.h"
-#include "display/DirectShowVideoPlayer.h"
 #include "display/DisplayD3D9.h"
+#include "display/video/DirectShowVideoPlayer.h"
 #include "harness/support/ForwardingDevice.h"
+#include "VideoTestSupport.h"
 
 namespace videotest {
 

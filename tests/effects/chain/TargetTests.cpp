@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "display/D3DTextureManager.h"
 #include "display/DisplayD3D9.h"
-#include "effects/ConstantProperties.h"
-#include "effects/PostEffect.h"
-#include "effects/PostEffectPass.h"
+#include "display/textures/D3DTextureManager.h"
+#include "effects/posteffects/ConstantProperties.h"
+#include "effects/posteffects/PostEffect.h"
+#include "effects/posteffects/PostEffectPass.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/D3DTestSupport.h"
 

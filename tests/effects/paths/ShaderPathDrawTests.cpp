@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "display/SpriteQueue.h"
+#include "display/sprites/SpriteQueue.h"
 #include "effects/IShaderConstant.h"
 #include "effects/IShaderDefines.h"
-#include "effects/ShaderPath.h"
+#include "effects/paths/ShaderPath.h"
 #include "tests/effects/ShaderTestSupport.h"
 #include "tests/effects/SolidTexture.h"
 

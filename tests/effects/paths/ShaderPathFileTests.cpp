@@ -2,11 +2,11 @@
 // files that cannot be loaded, the virtual file system switch around the load, and Equals.
 #include <gtest/gtest.h>
 
-#include "effects/D3DShader.h"
-#include "effects/ShaderConstant.h"
-#include "effects/ShaderPath.h"
-#include "tests/effects/ShaderTestSupport.h"
+#include "effects/paths/ShaderPath.h"
+#include "effects/shaderdata/ShaderConstant.h"
+#include "effects/shaders/D3DShader.h"
 #include "tests/effects/paths/AllocationCount.h"
+#include "tests/effects/ShaderTestSupport.h"
 
 using namespace shadertest;
 

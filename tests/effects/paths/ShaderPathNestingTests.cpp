@@ -2,7 +2,7 @@
 // the host's file system on, and the process lives on.
 #include <gtest/gtest.h>
 
-#include "effects/ShaderPath.h"
+#include "effects/paths/ShaderPath.h"
 #include "support/DeepXml.h"
 #include "tests/effects/ShaderTestSupport.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "effects/IShaderPath.h"
-#include "effects/PostEffect.h"
-#include "effects/PostEffectPass.h"
-#include "effects/ShaderConstant.h"
+#include "effects/posteffects/PostEffect.h"
+#include "effects/posteffects/PostEffectPass.h"
+#include "effects/shaderdata/ShaderConstant.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/include/HarnessResources.h"
 #include "harness/support/StandInModule.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <typeinfo>
 
-#include "effects/BindingProperties.h"
-#include "effects/ConstantProperties.h"
-#include "effects/EffectPropertyFactory.h"
+#include "effects/posteffects/BindingProperties.h"
+#include "effects/posteffects/ConstantProperties.h"
+#include "effects/posteffects/EffectPropertyFactory.h"
 #include "harness/support/SlotProbe.h"
 #include "host/ResourceModule.h"
 

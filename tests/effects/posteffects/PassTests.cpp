@@ -2,8 +2,8 @@
 // reach the program, the properties a pass builds from its element and the frame's end.
 #include "tests/effects/posteffects/EffectTestSupport.h"
 
-#include "effects/EffectPropertyFactory.h"
 #include "effects/IEffectProperty.h"
+#include "effects/posteffects/EffectPropertyFactory.h"
 
 using namespace effecttest;
 

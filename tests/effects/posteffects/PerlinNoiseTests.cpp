@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "effects/PerlinNoise.h"
+#include "effects/posteffects/PerlinNoise.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "effects/ConstantProperties.h"
-#include "effects/PerlinNoise.h"
+#include "effects/posteffects/ConstantProperties.h"
+#include "effects/posteffects/PerlinNoise.h"
 
 using namespace effecttest;
 

@@ -9,8 +9,8 @@
 #include "effects/IShaderConstant.h"
 #include "effects/IShaderDefines.h"
 #include "effects/IShaderPath.h"
-#include "effects/ShaderConstant.h"
-#include "effects/ShaderDefines.h"
+#include "effects/shaderdata/ShaderConstant.h"
+#include "effects/shaderdata/ShaderDefines.h"
 #include "harness/support/SlotProbe.h"
 
 TEST(EffectInterfaceSlots, ShaderConstantOperationsHaveTheirSlots)

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/ShaderConstant.h"
+#include "effects/shaderdata/ShaderConstant.h"
 
 namespace {
 

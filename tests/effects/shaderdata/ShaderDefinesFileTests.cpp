@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "effects/ShaderDefines.h"
+#include "effects/shaderdata/ShaderDefines.h"
 #include "harness/include/HarnessControl.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "effects/ShaderDefines.h"
+#include "effects/shaderdata/ShaderDefines.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "effects/D3DShader.h"
-#include "effects/DX9IncludeManager.h"
+#include "effects/shaders/D3DShader.h"
+#include "effects/shaders/DX9IncludeManager.h"
 #include "tests/effects/ShaderTestSupport.h"
 
 using namespace shadertest;

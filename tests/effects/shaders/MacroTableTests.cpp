@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "effects/ShaderMacroTable.h"
+#include "effects/shaders/ShaderMacroTable.h"
 #include "tests/effects/ShaderTestSupport.h"
 
 using namespace shadertest;

@@ -3,8 +3,8 @@
 // the device, and what each device shader's owner gives back.
 #include <gtest/gtest.h>
 
-#include "effects/D3DShader.h"
-#include "effects/ShaderConstant.h"
+#include "effects/shaderdata/ShaderConstant.h"
+#include "effects/shaders/D3DShader.h"
 #include "tests/effects/ShaderTestSupport.h"
 
 using namespace shadertest;

@@ -1,8 +1,8 @@
 // The host calls the module's shaders and programs by slot position.
 #include <gtest/gtest.h>
 
-#include "effects/D3DShader.h"
-#include "effects/ShaderPath.h"
+#include "effects/paths/ShaderPath.h"
+#include "effects/shaders/D3DShader.h"
 #include "harness/support/SlotProbe.h"
 
 TEST(ShaderSlots, BothTwinsKeepTheShaderInterfaceOrder)

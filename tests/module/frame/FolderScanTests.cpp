@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "effects/IShaderPath.h"
-#include "effects/ShaderPath.h"
+#include "effects/paths/ShaderPath.h"
 #include "harness/include/FileServiceControl.h"
 
 #include "harness/support/TempFolder.h"

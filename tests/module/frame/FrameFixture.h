@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/DisplayD3D9.h"
-#include "display/GlyphCache.h"
+#include "display/text/GlyphCache.h"
 #include "effects/IPostEffect.h"
 #include "harness/include/HarnessControl.h"
 #include "harness/support/D3DTestSupport.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display/DirectShowVideoPlayer.h"
 #include "display/IVideoPlayer.h"
+#include "display/video/DirectShowVideoPlayer.h"
 #include "effects/IShaderConstant.h"
 #include "effects/IShaderPath.h"
 #include "harness/support/ImportHook.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/IShaderConstant.h"
-#include "effects/ShaderPath.h"
+#include "effects/paths/ShaderPath.h"
 #include "tests/effects/SolidTexture.h"
 #include "tests/module/frame/FrameFixture.h"
 
