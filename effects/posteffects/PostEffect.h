@@ -48,7 +48,7 @@ public:
     const wchar_t* GetName() override;
 
     // Reads a parsed ".eff" document; false without Effect, RenderTargets or Passes (what was
-    // read before stays), or for a Size, ViewPort or Value text too long to be one of ours.
+    // read before stays).
     bool Load(const TiXmlNode* document);
     // The input and output by their reserved names, else the effect's target of that name;
     // null when there is none.
@@ -61,15 +61,15 @@ public:
     CPostEffectPass* GetPass(size_t index) const { return m_Passes[index].get(); }
     size_t GetTargetCount() const { return m_Targets.size(); }
 
-    // Longest Size, ViewPort or Value text that Load reads.
+    // Longest part of a Size, ViewPort or Value text that Load reads; the rest is ignored.
     static constexpr size_t kMaxFloatListText = 63;
 
 private:
     typedef std::map<unsigned, RenderTargetDesc> TargetMap;
 
-    bool LoadRenderTargets(const TiXmlElement* targets);
-    bool LoadRenderTarget(const TiXmlElement* element, RenderTargetDesc& target);
-    bool LoadGlobalConstants(const TiXmlElement* constants);
+    void LoadRenderTargets(const TiXmlElement* targets);
+    void LoadRenderTarget(const TiXmlElement* element, RenderTargetDesc& target);
+    void LoadGlobalConstants(const TiXmlElement* constants);
     void LoadPasses(const TiXmlElement* passes);
     void CreateTarget(RenderTargetDesc& target, bool restoring);
     // Source's texture into the target's backup, then the backup into the target's texture.

@@ -12,24 +12,20 @@
 
 namespace {
 
-// A comma-separated float attribute into `out`; fields that are missing keep their values.
-// False for a text longer than kMaxFloatListText.
+// A comma-separated float attribute into `out`; fields that are missing keep their values. The
+// numbers are read from the text's first kMaxFloatListText characters.
 template <size_t N>
-bool FloatsAttribute(const TiXmlElement* element, const char* name, float (&out)[N])
+void ReadFloatsAttribute(const TiXmlElement* element, const char* name, float (&out)[N])
 {
     const char* text = element->Attribute(name);
     if (!text)
-        return true;
-    const size_t length = std::strlen(text);
-    if (length > CPostEffect::kMaxFloatListText)
-        return false;
-    char copy[CPostEffect::kMaxFloatListText + 1];
-    std::memcpy(copy, text, length + 1);
+        return;
+    char copy[CPostEffect::kMaxFloatListText + 1] = {};
+    std::strncpy(copy, text, CPostEffect::kMaxFloatListText);
     if (N == 2)
         ParseFloat2(copy, out);
     else
         ParseFloat4(copy, out);
-    return true;
 }
 
 } // namespace
@@ -42,11 +38,11 @@ bool CPostEffect::Load(const TiXmlNode* document)
     m_Name = WideAttribute(effect, "Name");
 
     const TiXmlElement* targets = effect->FirstChildElement("RenderTargets");
-    if (!targets || !LoadRenderTargets(targets))
+    if (!targets)
         return false;
-    const TiXmlElement* constants = effect->FirstChildElement("GlobalConstants");
-    if (constants && !LoadGlobalConstants(constants))
-        return false;
+    LoadRenderTargets(targets);
+    if (const TiXmlElement* constants = effect->FirstChildElement("GlobalConstants"))
+        LoadGlobalConstants(constants);
 
     const TiXmlElement* passes = effect->FirstChildElement("Passes");
     if (!passes)
@@ -55,37 +51,32 @@ bool CPostEffect::Load(const TiXmlNode* document)
     return true;
 }
 
-bool CPostEffect::LoadRenderTargets(const TiXmlElement* targets)
+void CPostEffect::LoadRenderTargets(const TiXmlElement* targets)
 {
     for (const TiXmlElement* element = targets->FirstChildElement("RenderTarget"); element;
          element = element->NextSiblingElement("RenderTarget")) {
         RenderTargetDesc target;
-        if (!LoadRenderTarget(element, target))
-            return false;
+        LoadRenderTarget(element, target);
         // The first target of a name (of a hash) keeps it.
         const unsigned key = CHashKey(target.Name.c_str(), 0).GetHash();
         m_Targets.emplace(key, std::move(target));
     }
-    return true;
 }
 
-bool CPostEffect::LoadRenderTarget(const TiXmlElement* element, RenderTargetDesc& target)
+void CPostEffect::LoadRenderTarget(const TiXmlElement* element, RenderTargetDesc& target)
 {
     target.Name = WideAttribute(element, "Name");
-    if (!FloatsAttribute(element, "Size", target.Size))
-        return false;
+    ReadFloatsAttribute(element, "Size", target.Size);
     // A target of the file has an absolute size unless it asks to be scaled.
     target.bScale = IntAttribute(element, "bScale", 0) != 0;
-    if (!FloatsAttribute(element, "ViewPort", target.ViewPort))
-        return false;
+    ReadFloatsAttribute(element, "ViewPort", target.ViewPort);
     target.Format = static_cast<PixelFormat>(IntAttribute(element, "Format", 0));
     target.Type = IntAttribute(element, "Type", target.Type);
     if (element->Attribute("Source"))
         target.Source = WideAttribute(element, "Source");
-    return true;
 }
 
-bool CPostEffect::LoadGlobalConstants(const TiXmlElement* constants)
+void CPostEffect::LoadGlobalConstants(const TiXmlElement* constants)
 {
     for (const TiXmlElement* element = constants->FirstChildElement("Constant"); element;
          element = element->NextSiblingElement("Constant")) {
@@ -93,13 +84,11 @@ bool CPostEffect::LoadGlobalConstants(const TiXmlElement* constants)
             continue;
         // A constant without Value, and the numbers that Value leaves out, are 0.
         float parsed[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (!FloatsAttribute(element, "Value", parsed))
-            return false;
+        ReadFloatsAttribute(element, "Value", parsed);
         // The first constant of a name keeps it.
         m_GlobalConstants.emplace(WideAttribute(element, "Name"),
                                   std::array<float, 4>{parsed[0], parsed[1], parsed[2], parsed[3]});
     }
-    return true;
 }
 
 void CPostEffect::LoadPasses(const TiXmlElement* passes)

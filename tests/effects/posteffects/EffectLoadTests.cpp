@@ -168,12 +168,6 @@ const FailureCase kFailures[] = {
     {"<Effect><Passes/></Effect>", "no RenderTargets"},
     {"<Effect><RenderTargets/></Effect>", "no Passes"},
     {"<Effect><RenderTargets/><Pass/></Effect>", "a Pass without Passes"},
-    {"<Effect><RenderTargets><RenderTarget Size=\"1.0000000000000000000000000000000000000000"
-     "00000000000000000000000,1\"/></RenderTargets><Passes/></Effect>",
-     "a Size longer than 63 characters"},
-    {"<Effect><RenderTargets/><GlobalConstants><Constant Name=\"C\" Value=\"0.1000000000000000"
-     "00000000000000000000000000000000000000000000000,1\"/></GlobalConstants><Passes/></Effect>",
-     "a Value longer than 63 characters"},
 };
 
 TEST_F(EffectLoadTest, LoadFailsWithoutTheElementsItNeeds)
@@ -205,6 +199,52 @@ TEST_F(EffectLoadTest, TextsOfUpTo63CharactersAreRead)
         LoadTarget("<RenderTarget Name=\"T\" Size=\"" + size + "\"/>");
     EXPECT_EQ(0.5f, target.Size[0]);
     EXPECT_EQ(2.0f, target.Size[1]);
+}
+
+struct LongTextCase {
+    const char* attribute;   // Size, ViewPort or Value
+    std::string text;        // longer than 63 characters
+    Float4 expected;         // Size: the first two; ViewPort and Value: all four
+    const char* why;
+};
+
+// Texts longer than 63 characters are read from their first 63; what lies beyond is ignored,
+// and a number cut off there counts as missing.
+const LongTextCase kLongTexts[] = {
+    {"Size", "0.5" + std::string(58, '0') + ",2,999", {0.5f, 2, 0, 0}, "the tail is ignored"},
+    {"Size", "0.25" + std::string(59, '0') + ",2", {0.25f, 1, 0, 0},
+     "the second number lies past the cut and keeps its default"},
+    {"Size", "8,4" + std::string(1000, ',') + "16", {8, 4, 0, 0}, "a text of a thousand"},
+    {"ViewPort", "0.1,0.2,0.3" + std::string(52, ',') + "0.4", {0.1f, 0.2f, 0.3f, 1},
+     "the fourth number lies past the cut and keeps its default"},
+    {"Value", "0.5,0.25" + std::string(55, ',') + "9,9", {0.5f, 0.25f, 0, 0},
+     "the numbers past the cut are 0"},
+};
+
+TEST_F(EffectLoadTest, LongTextsAreReadFromTheirFirst63Characters)
+{
+    for (const LongTextCase& c : kLongTexts) {
+        SCOPED_TRACE(c.why);
+        ASSERT_GT(c.text.size(), 63u);
+        const std::string attribute = std::string(c.attribute) + "=\"" + c.text + "\"";
+        if (std::string(c.attribute) == "Value") {
+            std::unique_ptr<CPostEffect> effect =
+                Load(OnePass("", "", "<Constant Name=\"C\" " + attribute + "/>"));
+            ASSERT_NE(nullptr, effect);
+            const float* value = effect->GetGlobalConstant(L"C");
+            ASSERT_NE(nullptr, value);
+            EXPECT_EQ(c.expected, (Float4{value[0], value[1], value[2], value[3]}));
+            continue;
+        }
+        RenderTargetDesc target = LoadTarget("<RenderTarget Name=\"T\" " + attribute + "/>");
+        if (std::string(c.attribute) == "Size") {
+            EXPECT_EQ(c.expected[0], target.Size[0]);
+            EXPECT_EQ(c.expected[1], target.Size[1]);
+        } else {
+            EXPECT_EQ(c.expected, (Float4{target.ViewPort[0], target.ViewPort[1],
+                                          target.ViewPort[2], target.ViewPort[3]}));
+        }
+    }
 }
 
 TEST_F(EffectLoadTest, PassesAreReadInOrderAndOtherElementsIgnored)
