@@ -79,6 +79,33 @@ TEST_F(PropertyTest, DeltaRisesAndStopsAtItsMaximum)
         EXPECT_EQ(Floats({value}), Values(250));
 }
 
+struct RampCase {
+    const char* attributes;
+    unsigned ms;                 // the tick of every frame
+    std::vector<float> values;   // frame by frame
+};
+
+// A rising ramp moves fSpeedFactor per second, as a falling one does.
+const RampCase kRisingRamps[] = {
+    {"fSpeedFactor=\"3\"", 100, {0.3f, 0.6f, 0.9f, 1.0f, 1.0f}},
+    {"fSpeedFactor=\"0.5\"", 250, {0.125f, 0.25f, 0.375f, 0.5f}},
+    {"fSpeedFactor=\"4\" bReset=\"1\" fMin=\"0.2\" fMax=\"0.9\"", 50,
+     {0.4f, 0.6f, 0.8f, 0.2f, 0.4f}},
+};
+
+TEST_F(PropertyTest, DeltaRisesAtItsSpeedFactor)
+{
+    for (const RampCase& c : kRisingRamps) {
+        SCOPED_TRACE(c.attributes);
+        LoadPass(std::string("<D Type=\"ShaderConstantDelta\" ") + c.attributes + "/>");
+        for (size_t frame = 0; frame < c.values.size(); ++frame) {
+            std::vector<float> values = Values(c.ms);
+            ASSERT_EQ(1u, values.size());
+            EXPECT_NEAR(c.values[frame], values[0], 1e-6) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(PropertyTest, DeltaWithResetRunsAsASawtooth)
 {
     LoadPass("<D Type=\"ShaderConstantDelta\" bReset=\"1\"/>");
