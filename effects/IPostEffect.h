@@ -11,7 +11,8 @@ public:
     virtual void UpdateSourceCopies(int typeMask) = 0;                          // slot 2
     // Targets whose Type shares a bit with the mask receive a copy of source's texture.
     virtual void CopyToTargets(RenderTargetDesc* source, int typeMask) = 0;     // slot 3
-    // With restoring, refills the new textures from their backups.
+    // With restoring, refills the new textures from their backups. False, with nothing that it
+    // made left behind, when a target cannot be made.
     virtual bool CreateTargets(bool restoring) = 0;                             // slot 4
     // Forgets the textures; with releaseBackups also releases them and their backups.
     virtual bool ReleaseTargets(bool releaseBackups) = 0;                       // slot 5

@@ -71,7 +71,9 @@ private:
     void LoadRenderTarget(const TiXmlElement* element, RenderTargetDesc& target);
     void LoadGlobalConstants(const TiXmlElement* constants);
     void LoadPasses(const TiXmlElement* passes);
-    void CreateTarget(RenderTargetDesc& target, bool restoring);
+    // False when the target's texture or its backup cannot be made; what it made is noted in
+    // `made`.
+    bool CreateTarget(RenderTargetDesc& target, bool restoring, std::vector<TextureHandle*>& made);
     // Source's texture into the target's backup, then the backup into the target's texture.
     void CopyThroughBackup(TextureHandle source, RenderTargetDesc& target);
     void ReleaseBackups();

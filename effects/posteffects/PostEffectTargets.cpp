@@ -2,6 +2,8 @@
 // deactivation, and refreshed after every frame by the copies that their Type asks for.
 #include "PostEffect.h"
 
+#include <vector>
+
 #include "display/IDisplay.h"
 #include "PostEffectPass.h"
 
@@ -11,7 +13,7 @@ namespace {
 constexpr float kMaxTargetExtent = 8192.0f;
 
 // One side of a target in pixels, truncated toward zero; 0 when it is below one pixel, too
-// large or not a number, so that no texture is made.
+// large or not a number: no texture can be made of it.
 int TargetExtent(float pixels)
 {
     if (!(pixels >= 1.0f) || pixels > kMaxTargetExtent)
@@ -21,17 +23,28 @@ int TargetExtent(float pixels)
 
 } // namespace
 
+// All or nothing: a target without its texture would have its passes draw into the back buffer
+// and read nothing back.
 bool CPostEffect::CreateTargets(bool restoring)
 {
     if (!m_pDisplay || m_bCreated)
         return false;
+    std::vector<TextureHandle*> made;
+    for (auto& entry : m_Targets) {
+        if (!CreateTarget(entry.second, restoring, made)) {
+            for (TextureHandle* handle : made) {
+                m_pDisplay->ReleaseTexture(*handle);
+                *handle = 0;
+            }
+            return false;
+        }
+    }
     m_bCreated = true;
-    for (auto& entry : m_Targets)
-        CreateTarget(entry.second, restoring);
     return true;
 }
 
-void CPostEffect::CreateTarget(RenderTargetDesc& target, bool restoring)
+bool CPostEffect::CreateTarget(RenderTargetDesc& target, bool restoring,
+                               std::vector<TextureHandle*>& made)
 {
     float width = target.Size[0];
     float height = target.Size[1];
@@ -41,10 +54,15 @@ void CPostEffect::CreateTarget(RenderTargetDesc& target, bool restoring)
     }
     const int w = TargetExtent(width);
     const int h = TargetExtent(height);
+    if (!w || !h)
+        return false;
     const bool drawnInto = target.Type == eRenderTargetDraw;
-    target.Texture = w && h ? m_pDisplay->CreateTexture(w, h, target.Format, drawnInto, 0) : 0;
+    target.Texture = m_pDisplay->CreateTexture(w, h, target.Format, drawnInto, 0);
+    if (!target.Texture)
+        return false;
+    made.push_back(&target.Texture);
     if (drawnInto)
-        return;
+        return true;
 
     // A backup keeps the image across a device loss, so it is refilled from, unless the back
     // buffer changed size meanwhile: a backup of the old size could never be copied again.
@@ -53,13 +71,16 @@ void CPostEffect::CreateTarget(RenderTargetDesc& target, bool restoring)
     if (backupFits) {
         if (restoring)
             m_pDisplay->CopyTexture(target.Backup, target.Texture);
-        return;
+        return true;
     }
     if (target.Backup)
         m_pDisplay->ReleaseTexture(target.Backup);
-    target.Backup = w && h ? m_pDisplay->CreateTexture(w, h, target.Format, false,
-                                                       PostEffectTargetPool(target.Type))
-                           : 0;
+    target.Backup =
+        m_pDisplay->CreateTexture(w, h, target.Format, false, PostEffectTargetPool(target.Type));
+    if (!target.Backup)
+        return false;
+    made.push_back(&target.Backup);
+    return true;
 }
 
 bool CPostEffect::ReleaseTargets(bool releaseBackups)

@@ -139,7 +139,8 @@ const SizeCase kSizes[] = {
     {"bScale=\"1\" Size=\"0.25\"", 200, 600},
     {"Size=\"100.9,50.9\"", 100, 50},
     {"", 1, 1},
-    // Sizes that make no texture: below a pixel, beyond any target, negative, not a number.
+    // Sizes of which no texture can be made: below a pixel, beyond any target, negative, not a
+    // number. The creation fails.
     {"Size=\"0.5,0.5\"", 0, 0},
     {"Size=\"100000,64\"", 0, 0},
     {"bScale=\"1\" Size=\"-1,1\"", 0, 0},
@@ -154,19 +155,22 @@ TEST_F(EffectTargetTest, SizesFollowTheBackBufferOrThePixelsOfTheFile)
         SCOPED_TRACE(c.attributes);
         Load(std::string("<RenderTarget Name=\"T\" Format=\"2\" Type=\"2\" ") + c.attributes +
              "/>");
-        ASSERT_TRUE(effect->CreateTargets(false));
+        const bool made = effect->CreateTargets(false);
+        EXPECT_EQ(c.width != 0, made);
         RenderTargetDesc& target = Target(L"T");
         if (c.width == 0) {
             EXPECT_EQ(0, target.Texture);
             EXPECT_EQ(0, target.Backup);
-        } else {
-            ASSERT_NE(0, target.Texture);
-            EXPECT_EQ(c.width, display->GetTextureWidth(target.Texture));
-            EXPECT_EQ(c.height, display->GetTextureHeight(target.Texture));
-            ASSERT_NE(0, target.Backup);
-            EXPECT_EQ(c.width, display->GetTextureWidth(target.Backup));
-            EXPECT_EQ(c.height, display->GetTextureHeight(target.Backup));
+            EXPECT_FALSE(effect->IsCreated());
+            EXPECT_EQ(liveBefore, TextureManager().GetLiveCount());
+            continue;
         }
+        ASSERT_NE(0, target.Texture);
+        EXPECT_EQ(c.width, display->GetTextureWidth(target.Texture));
+        EXPECT_EQ(c.height, display->GetTextureHeight(target.Texture));
+        ASSERT_NE(0, target.Backup);
+        EXPECT_EQ(c.width, display->GetTextureWidth(target.Backup));
+        EXPECT_EQ(c.height, display->GetTextureHeight(target.Backup));
         EXPECT_TRUE(effect->ReleaseTargets(true));
         EXPECT_EQ(liveBefore, TextureManager().GetLiveCount());
     }
