@@ -121,6 +121,7 @@ private:
     void ForgetTargets();
     void UpdateFrameRate();
     void RunPostEffects();
+    void RestorePostEffects();
     static void DeleteItems(std::list<IRenderItem*>& items);
     IPostEffect* FindPostEffect(const wchar_t* name) const;
     typedef void (CVelumbraModuleImpl::*FileLoader)(const wchar_t* fileName,

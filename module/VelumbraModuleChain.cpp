@@ -21,7 +21,10 @@ bool CVelumbraModuleImpl::ActivatePostEffect(const wchar_t* name, unsigned durat
     for (const ActivePostEffect& entry : m_ActivePostEffects)
         if (entry.pEffect == effect)
             return false;
-    effect->CreateTargets(false);
+    // An effect without its targets would draw into the back buffer: the scene goes on
+    // without it.
+    if (!effect->CreateTargets(false))
+        return false;
     if (m_pFinalTarget)
         effect->CopyToTargets(m_pFinalTarget, kActivationCopyMask);
     m_ActivePostEffects.push_back({duration, m_uNow, effect});

@@ -118,9 +118,23 @@ void CVelumbraModuleImpl::OnDeviceReset()
     CreateTargets();
     m_pInputTarget = &m_SceneTarget;
     m_pOutputTarget = &m_PingPongTargets[0];
-    for (size_t i = 0; i < m_ActivePostEffects.size(); ++i)
-        m_ActivePostEffects[i].pEffect->CreateTargets(true);
+    RestorePostEffects();
     ClearQueue();
+}
+
+// An effect whose targets cannot be made again (a new back-buffer size, say) leaves the chain as
+// at its deactivation, rather than draw into the back buffer until a later reset might help.
+void CVelumbraModuleImpl::RestorePostEffects()
+{
+    for (size_t i = 0; i < m_ActivePostEffects.size();) {
+        IPostEffect* effect = m_ActivePostEffects[i].pEffect;
+        if (effect->CreateTargets(true)) {
+            ++i;
+            continue;
+        }
+        effect->ReleaseTargets(true);
+        m_ActivePostEffects.erase(m_ActivePostEffects.begin() + i);
+    }
 }
 
 void CVelumbraModuleImpl::OnDrawOverlay() {}

@@ -3,6 +3,7 @@
 // another after every frame, timed expiry and a device reset.
 #include "tests/effects/chain/ChainFixture.h"
 
+#include "display/textures/D3DTextureManager.h"
 #include "harness/support/ForwardingDevice.h"
 
 using namespace chaintest;
@@ -69,6 +70,16 @@ std::string Hold()
                       "<T Type=\"BindTexture\" Tex=\"Held\"/></Pass>");
 }
 
+// Passes through a target of its own: the input into Own, Own into the output.
+std::string ThroughOwnTarget(const std::string& name, const std::string& target)
+{
+    return EffectFile(name, "<RenderTarget Name=\"Own\" " + target + "/>",
+                      "<Pass><O Type=\"SetRenderTarget\" Tex=\"Own\"/>"
+                      "<I Type=\"BindTexture\" Tex=\"*InputTarget\"/></Pass>"
+                      "<Pass><O Type=\"SetRenderTarget\" Tex=\"*OutputTarget\"/>"
+                      "<T Type=\"BindTexture\" Tex=\"Own\"/></Pass>");
+}
+
 class EffectChainTest : public ChainTest {
 protected:
     std::map<std::wstring, std::string> EffectFiles() const override
@@ -77,7 +88,12 @@ protected:
                 {L"grey.eff", Grey()},
                 {L"tint.eff", Tint()},
                 {L"trail.eff", Trail()},
-                {L"hold.eff", Hold()}};
+                {L"hold.eff", Hold()},
+                // Without Format: A1R5G5B5, which this device refuses as a render target.
+                {L"bare.eff", ThroughOwnTarget("Bare", "bScale=\"1\" Size=\"0.5,0.5\"")},
+                // One row at the fixture's 150 rows; none below 100.
+                {L"thin.eff",
+                 ThroughOwnTarget("Thin", "Format=\"2\" bScale=\"1\" Size=\"1,0.01\"")}};
     }
 
     void SetUp() override
@@ -249,4 +265,40 @@ TEST_F(EffectChainTest, ALastFrameTargetHoldsItsImageThroughAReset)
     // The frame that resets the device empties the queue: its scene is the clear colour.
     EXPECT_TRUE(Halves(Frame(kBlue), 0xFF303000, 0xFF303000)) << "the trail is back";
     EXPECT_TRUE(Halves(Frame(0xFF000030), 0xFF303030, 0xFF303030));
+}
+
+// A target that the device cannot make keeps its effect out of the chain, and the scene is
+// drawn without it, through the effects that could be made.
+TEST_F(EffectChainTest, AnEffectWhoseTargetTheDeviceRefusesIsNotActivated)
+{
+    const int live = TextureManager().GetLiveCount();
+    EXPECT_FALSE(module->ActivatePostEffect(L"bare.eff", 0));
+    EXPECT_TRUE(module->GetActivePostEffects().empty());
+    EXPECT_EQ(live, TextureManager().GetLiveCount()) << "what was made is released";
+    EXPECT_TRUE(Halves(Frame(kRed, kBlue), kRed, kBlue));
+
+    ASSERT_TRUE(module->ActivatePostEffect(L"grey.eff", 0));
+    EXPECT_FALSE(module->ActivatePostEffect(L"bare.eff", 0));
+    EXPECT_EQ(1u, module->GetActivePostEffects().size());
+    EXPECT_TRUE(Halves(Frame(kRed, kBlue), GreyOf(kRed), GreyOf(kBlue)));
+}
+
+// A reset at a back-buffer size of which the effect's target cannot be made: the effect leaves
+// the chain with everything it held, the others draw on.
+TEST_F(EffectChainTest, AnEffectWhoseTargetCannotBeMadeAfterAResetLeavesTheChain)
+{
+    const int live = TextureManager().GetLiveCount();
+    ASSERT_TRUE(module->ActivatePostEffect(L"thin.eff", 0));
+    ASSERT_TRUE(module->ActivatePostEffect(L"grey.eff", 0));
+    Frame(kRed, kBlue);
+
+    window->SetClientSize(kWidth, 90);
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    ASSERT_EQ(90, display->GetHeight());
+    ASSERT_EQ(1u, module->GetActivePostEffects().size());
+    EXPECT_STREQ(L"Grey", module->GetActivePostEffects()[0].pEffect->GetName());
+    EXPECT_TRUE(Halves(Frame(kRed, kBlue), GreyOf(kRed), GreyOf(kBlue)));
+
+    module->DeactivateAllPostEffects();
+    EXPECT_EQ(live, TextureManager().GetLiveCount());
 }

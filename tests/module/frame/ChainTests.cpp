@@ -35,6 +35,64 @@ TEST_F(ModuleTest, ActivationFindsTheEffectByFileNameOnce)
     EXPECT_EQ((std::vector<IPostEffect*>{bloom}), Chain(module));
 }
 
+// An effect whose targets cannot be made stays out of the chain and copies nothing.
+TEST_F(DeviceModuleTest, AnEffectWhoseTargetsCannotBeMadeIsNotActivated)
+{
+    module->RenderFrame(true);
+    RecordingEffect* bad = AddEffect(L"bad.eff", "Bad", L"Bad");
+    RecordingEffect* good = AddEffect(L"good.eff", "Good", L"Good");
+    bad->creates = false;
+    EXPECT_FALSE(module->ActivatePostEffect(L"bad.eff", 0));
+    EXPECT_EQ((Log{"Bad:CreateTargets"}), Sequence(effectCalls));
+    EXPECT_TRUE(Chain(module).empty());
+
+    ASSERT_TRUE(module->ActivatePostEffect(L"good.eff", 0));
+    effectCalls.clear();
+    module->RenderFrame(true);
+    EXPECT_TRUE(CallsOf(effectCalls, "Bad", "Render").empty());
+    EXPECT_EQ(1u, CallsOf(effectCalls, "Good", "Render").size());
+
+    // Once its targets can be made it may join.
+    bad->creates = true;
+    EXPECT_TRUE(module->ActivatePostEffect(L"bad.eff", 0));
+    EXPECT_EQ((std::vector<IPostEffect*>{good, bad}), Chain(module));
+}
+
+// After a reset an effect whose targets cannot be made again leaves the chain, releasing what
+// it still holds, and the others run on.
+TEST_F(DeviceModuleTest, AnEffectThatCannotBeRestoredLeavesTheChainAtTheReset)
+{
+    RecordingEffect* a = AddEffect(L"a.eff", "A", L"A");
+    RecordingEffect* b = AddEffect(L"b.eff", "B", L"B");
+    RecordingEffect* c = AddEffect(L"c.eff", "C", L"C");
+    ASSERT_TRUE(module->ActivatePostEffect(L"a.eff", 0));
+    ASSERT_TRUE(module->ActivatePostEffect(L"b.eff", 0));
+    ASSERT_TRUE(module->ActivatePostEffect(L"c.eff", 0));
+    module->RenderFrame(true);
+    a->restores = false;
+    b->restores = false;
+    effectCalls.clear();
+
+    window->SetClientSize(160, 120);
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    EXPECT_EQ((Log{"A:ReleaseTargets", "B:ReleaseTargets", "C:ReleaseTargets", "A:CreateTargets",
+                   "A:ReleaseTargets", "B:CreateTargets", "B:ReleaseTargets", "C:CreateTargets"}),
+              Sequence(effectCalls));
+    auto releases = CallsOf(effectCalls, "A", "ReleaseTargets");
+    ASSERT_EQ(2u, releases.size());
+    EXPECT_EQ(0, releases[0].value) << "at the loss the copies are kept";
+    EXPECT_EQ(1, releases[1].value) << "leaving the chain, everything goes";
+    EXPECT_EQ((std::vector<IPostEffect*>{c}), Chain(module));
+
+    effectCalls.clear();
+    module->RenderFrame(true);
+    ASSERT_EQ(1u, CallsOf(effectCalls, "C", "SetInputTarget").size());
+    EXPECT_EQ(module->GetSceneRenderTarget(), CallsOf(effectCalls, "C", "SetInputTarget")[0].texture);
+    EXPECT_TRUE(CallsOf(effectCalls, "A", "Render").empty());
+    EXPECT_TRUE(module->DeactivatePostEffect(L"C"));
+    EXPECT_FALSE(module->DeactivatePostEffect(L"A")) << "no longer in the chain";
+}
+
 TEST_F(ModuleTest, DeactivationGoesByTheDeclaredNameExactly)
 {
     RecordingEffect* a = AddEffect(L"a.eff", "A", L"Glow");

@@ -81,6 +81,9 @@ public:
     }
     // Also writes "name:call" into a log that items and listeners share, for order checks.
     void MirrorInto(Log* order) { m_order = order; }
+    // What CreateTargets answers at an activation and at a restore after a reset.
+    bool creates = true;
+    bool restores = true;
     ~RecordingEffect() override { Note("deleted"); }
 
     void Render() override
@@ -97,7 +100,7 @@ public:
     bool CreateTargets(bool restoring) override
     {
         Note("CreateTargets", nullptr, restoring);
-        return true;
+        return restoring ? restores : creates;
     }
     bool ReleaseTargets(bool releaseBackups) override
     {
