@@ -86,8 +86,9 @@ TEST_F(DeviceModuleTest, AnEffectThatCannotBeRestoredLeavesTheChainAtTheReset)
 
     effectCalls.clear();
     module->RenderFrame(true);
-    ASSERT_EQ(1u, CallsOf(effectCalls, "C", "SetInputTarget").size());
-    EXPECT_EQ(module->GetSceneRenderTarget(), CallsOf(effectCalls, "C", "SetInputTarget")[0].texture);
+    auto inputs = CallsOf(effectCalls, "C", "SetInputTarget");
+    ASSERT_EQ(1u, inputs.size());
+    EXPECT_EQ(module->GetSceneRenderTarget(), inputs[0].texture);
     EXPECT_TRUE(CallsOf(effectCalls, "A", "Render").empty());
     EXPECT_TRUE(module->DeactivatePostEffect(L"C"));
     EXPECT_FALSE(module->DeactivatePostEffect(L"A")) << "no longer in the chain";
