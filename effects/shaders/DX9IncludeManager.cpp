@@ -1,5 +1,8 @@
 #include "DX9IncludeManager.h"
 
+#include <io.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -90,6 +93,8 @@ HRESULT CDX9IncludeManager::Open(D3DXINCLUDE_TYPE, const char* fileName, const v
         *bytes = 0;
     if (!fileName || !*fileName || !data || !bytes)
         return E_FAIL;
+    if (m_openCount >= kMaxDepth)
+        return E_FAIL;
     wchar_t folder[MAX_PATH];
     if (!ShaderFolder(folder))
         return E_FAIL;
@@ -99,6 +104,10 @@ HRESULT CDX9IncludeManager::Open(D3DXINCLUDE_TYPE, const char* fileName, const v
         return E_FAIL;
     FileScope file(std::fopen(fileName, "rb"));
     if (!file.Get())
+        return E_FAIL;
+    const FileIdentity identity =
+        IdentityOf(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.Get()))));
+    if (IsOpen(identity))
         return E_FAIL;
     long size = FileSize(file.Get());
     if (size < 0)
@@ -111,6 +120,9 @@ HRESULT CDX9IncludeManager::Open(D3DXINCLUDE_TYPE, const char* fileName, const v
         return E_FAIL;
     }
     buffer[size] = '\0';
+    m_open[m_openCount].data = buffer;
+    m_open[m_openCount].file = identity;
+    ++m_openCount;
     *data = buffer;
     *bytes = static_cast<UINT>(size);
     return S_OK;
@@ -118,6 +130,36 @@ HRESULT CDX9IncludeManager::Open(D3DXINCLUDE_TYPE, const char* fileName, const v
 
 HRESULT CDX9IncludeManager::Close(const void* data)
 {
+    if (!data)
+        return S_OK;
+    OpenInclude* end = m_open + m_openCount;
+    OpenInclude* found = std::find_if(
+        m_open, end, [data](const OpenInclude& open) { return open.data == data; });
+    if (found != end) {
+        std::copy(found + 1, end, found);
+        --m_openCount;
+    }
     std::free(const_cast<void*>(data));
     return S_OK;
+}
+
+// A file whose identity cannot be told is compared with none; the depth bound still ends a
+// nesting that never closes.
+CDX9IncludeManager::FileIdentity CDX9IncludeManager::IdentityOf(HANDLE file)
+{
+    FileIdentity identity;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information))
+        return identity;
+    identity.known = true;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.indexHigh = information.nFileIndexHigh;
+    identity.indexLow = information.nFileIndexLow;
+    return identity;
+}
+
+bool CDX9IncludeManager::IsOpen(const FileIdentity& file) const
+{
+    return std::any_of(m_open, m_open + m_openCount,
+                       [&file](const OpenInclude& open) { return open.file == file; });
 }

@@ -4,11 +4,25 @@
 
 namespace harness {
 
-TempFolder::TempFolder(const std::wstring& name)
+namespace {
+
+std::wstring TempPath()
 {
-    wchar_t temp[MAX_PATH];
+    wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    m_path = std::wstring(temp) + L"velumbra_" + name + L"_" + std::to_wstring(GetCurrentProcessId());
+    std::wstring path = temp;
+    if (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+TempFolder::TempFolder(const std::wstring& name) : TempFolder(name, TempPath()) {}
+
+TempFolder::TempFolder(const std::wstring& name, const std::wstring& parent)
+{
+    m_path = parent + L"\\velumbra_" + name + L"_" + std::to_wstring(GetCurrentProcessId());
     RemoveTree(m_path);
     CreateDirectoryW(m_path.c_str(), nullptr);
 }

@@ -10,6 +10,8 @@ class TempFolder {
 public:
     // A new empty folder named after `name` and the process, so parallel tests do not meet.
     explicit TempFolder(const std::wstring& name);
+    // The same inside `parent` (a path without a closing backslash) instead.
+    TempFolder(const std::wstring& name, const std::wstring& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

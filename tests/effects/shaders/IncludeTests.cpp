@@ -1,9 +1,13 @@
 // The include handler: every include is found in the top "Shaders" folder beside the
-// executable, nested ones too, and the current directory is given back on every way out.
+// executable, nested ones too, and the current directory is given back on every way out; a
+// file already open and a nesting past the bound are refused, so an include loop ends.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "effects/shaders/D3DShader.h"
 #include "effects/shaders/DX9IncludeManager.h"
@@ -54,6 +58,73 @@ TEST_F(ShaderDeviceTest, AMissingIncludeFailsTheCompilationAndTheDirectoryIsRest
         EXPECT_EQ(compilations + 1, CompileCounter::Calls());
         EXPECT_EQ(std::wstring(file) == L"found_ps.hlsl", pixel->HasDefaultVariant());
         EXPECT_EQ(before, CurrentDirectory());
+    }
+}
+
+namespace {
+
+// How an include names a file of the scratch folder from the top shader folder.
+std::string FromShaderFolder(const ScratchFolder& scratch, const std::string& file)
+{
+    return "../" + std::string(scratch.Relative().begin(), scratch.Relative().end()) + "/" + file;
+}
+
+} // namespace
+
+// An include loop would nest without end; it fails the compilation instead, and the next
+// compilation works as ever. Includes that merely repeat, or nest within the bound, compile.
+TEST_F(ShaderDeviceTest, AnIncludeLoopFailsTheCompilationAndEnds)
+{
+    ScratchFolder scratch(L"include_loop");
+    auto include = [&](const std::string& file) {
+        return "#include \"" + FromShaderFolder(scratch, file) + "\"\n";
+    };
+    const std::string colour = "#define INCLUDED_COLOUR float4(0.25, 0.5, 0.75, 1.0)\n";
+    scratch.Write(L"self.hlsli", include("self.hlsli") + colour);
+    scratch.Write(L"ping.hlsli", include("pong.hlsli") + colour);
+    scratch.Write(L"pong.hlsli", include("ping.hlsli"));
+    scratch.Write(L"twice.hlsli", "#ifndef INCLUDED_COLOUR\n" + colour + "#endif\n");
+    // A chain of distinct files: chain0 includes chain1 and so on; the last one defines.
+    const int longest = static_cast<int>(CDX9IncludeManager::kMaxDepth);
+    for (int i = 0; i <= longest; ++i) {
+        const std::string name = "chain" + std::to_string(i) + ".hlsli";
+        scratch.Write(std::wstring(name.begin(), name.end()),
+                      i == longest ? colour : include("chain" + std::to_string(i + 1) + ".hlsli"));
+    }
+    scratch.Write(L"inner.hlsli", colour);
+    for (int i = 1; i < longest; ++i) {
+        // innerI includes innerI+1 ... up to inner.hlsli: a chain `longest` files deep.
+        const std::string name = "inner" + std::to_string(i) + ".hlsli";
+        const std::string next =
+            i + 1 < longest ? "inner" + std::to_string(i + 1) + ".hlsli" : "inner.hlsli";
+        scratch.Write(std::wstring(name.begin(), name.end()), include(next));
+    }
+    const std::string body = "float4 main() : COLOR0 { return INCLUDED_COLOUR; }\n";
+    struct Case {
+        const wchar_t* file;
+        std::string source;
+        bool compiles;
+    } cases[] = {
+        {L"self_ps.hlsl", include("self.hlsli") + body, false},
+        {L"pair_ps.hlsl", include("ping.hlsli") + body, false},
+        {L"deep_ps.hlsl", include("chain0.hlsli") + body, false},
+        {L"bound_ps.hlsl", include("inner1.hlsli") + body, true},
+        {L"twice_ps.hlsl", include("twice.hlsli") + include("twice.hlsli") + body, true},
+    };
+    const std::wstring before = CurrentDirectory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file);
+        scratch.Write(c.file, c.source);
+        const long compilations = CompileCounter::Calls();
+        Released<CD3DPixelShader> pixel(new CD3DPixelShader(
+            c.file, scratch.Relative().c_str(), display.get(), harness::StandInFileModule()));
+        EXPECT_EQ(compilations + 1, CompileCounter::Calls());
+        EXPECT_EQ(c.compiles, pixel->HasDefaultVariant());
+        EXPECT_EQ(before, CurrentDirectory());
+        if (c.compiles) {
+            pixel->Apply(nullptr, nullptr);
+            EXPECT_TRUE(harness::ColorNear(DrawnColour() & 0xFFFFFF, 0x4080BF, 1));
+        }
     }
 }
 
@@ -155,6 +226,74 @@ TEST_F(IncludeManagerTest, AFileTooLargeForASourceIsRefusedAndClosed)
     EXPECT_EQ(E_FAIL, includes.Open(D3DXINC_LOCAL, name.c_str(), nullptr, &data, &bytes));
     EXPECT_EQ(nullptr, data);
     EXPECT_TRUE(DeleteFileW(path.c_str())) << "the include file was left open";
+}
+
+// A file between its Open and its Close is refused, by whatever name it is reached; once closed
+// it may be included again, and other files meanwhile.
+TEST_F(IncludeManagerTest, AFileAlreadyOpenIsRefusedByAnyName)
+{
+    scratch->Write(L"loop.hlsli", "// loop\n");
+    scratch->Write(L"other.hlsli", "// other\n");
+    const std::string folder(scratch->Relative().begin(), scratch->Relative().end());
+    std::string upper = folder;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    const std::string name = "../" + folder + "/loop.hlsli";
+    const void* loop = nullptr;
+    UINT bytes = 0;
+    ASSERT_EQ(S_OK, includes.Open(D3DXINC_LOCAL, name.c_str(), nullptr, &loop, &bytes));
+    EXPECT_EQ(1u, includes.OpenCount());
+    for (const std::string& again :
+         {name, "..\\" + folder + "\\loop.hlsli", "../" + folder + "/./loop.hlsli",
+          "../" + upper + "/LOOP.HLSLI", "../Shaders/../" + folder + "/loop.hlsli"}) {
+        SCOPED_TRACE(again);
+        const void* data = reinterpret_cast<const void*>(1);
+        bytes = 5;
+        EXPECT_EQ(E_FAIL, includes.Open(D3DXINC_LOCAL, again.c_str(), loop, &data, &bytes));
+        EXPECT_EQ(nullptr, data);
+        EXPECT_EQ(0u, bytes);
+        EXPECT_EQ(before, CurrentDirectory());
+    }
+    const void* other = nullptr;
+    const std::string otherName = "../" + folder + "/other.hlsli";
+    EXPECT_EQ(S_OK, includes.Open(D3DXINC_LOCAL, otherName.c_str(), loop, &other, &bytes));
+    EXPECT_EQ(2u, includes.OpenCount());
+    EXPECT_EQ(S_OK, includes.Close(loop));
+    EXPECT_EQ(1u, includes.OpenCount());
+    const void* reopened = nullptr;
+    EXPECT_EQ(S_OK, includes.Open(D3DXINC_LOCAL, name.c_str(), other, &reopened, &bytes));
+    EXPECT_EQ(S_OK, includes.Close(reopened));
+    EXPECT_EQ(S_OK, includes.Close(other));
+    EXPECT_EQ(0u, includes.OpenCount());
+}
+
+// Distinct files nest up to the bound; one more is refused until one of them closes.
+TEST_F(IncludeManagerTest, ANestingDeeperThanTheBoundIsRefused)
+{
+    const std::string folder(scratch->Relative().begin(), scratch->Relative().end());
+    auto name = [&](size_t i) { return "../" + folder + "/n" + std::to_string(i) + ".hlsli"; };
+    for (size_t i = 0; i <= CDX9IncludeManager::kMaxDepth; ++i)
+        scratch->Write(L"n" + std::to_wstring(i) + L".hlsli", "// " + std::to_string(i) + "\n");
+    std::vector<const void*> open;
+    UINT bytes = 0;
+    for (size_t i = 0; i < CDX9IncludeManager::kMaxDepth; ++i) {
+        const void* data = nullptr;
+        ASSERT_EQ(S_OK, includes.Open(D3DXINC_LOCAL, name(i).c_str(),
+                                      open.empty() ? nullptr : open.back(), &data, &bytes))
+            << i;
+        open.push_back(data);
+    }
+    const void* deepest = reinterpret_cast<const void*>(1);
+    const std::string past = name(CDX9IncludeManager::kMaxDepth);
+    EXPECT_EQ(E_FAIL, includes.Open(D3DXINC_LOCAL, past.c_str(), open.back(), &deepest, &bytes));
+    EXPECT_EQ(nullptr, deepest);
+    EXPECT_EQ(S_OK, includes.Close(open.back()));
+    open.pop_back();
+    EXPECT_EQ(S_OK, includes.Open(D3DXINC_LOCAL, past.c_str(), open.back(), &deepest, &bytes));
+    open.push_back(deepest);
+    for (const void* data : open)
+        EXPECT_EQ(S_OK, includes.Close(data));
+    EXPECT_EQ(0u, includes.OpenCount());
 }
 
 TEST(IncludeManagerFolder, IsShadersBesideTheExecutable)

@@ -7,6 +7,7 @@
 
 #include "effects/IShaderPath.h"
 #include "effects/paths/ShaderPath.h"
+#include "effects/shaders/D3DShader.h"
 #include "harness/include/FileServiceControl.h"
 
 #include "harness/support/TempFolder.h"
@@ -302,4 +303,83 @@ TEST_F(ShaderScanTest, AnEmptyFolderOrABrokenFileStillScans)
     EXPECT_EQ(nullptr, broken->GetVertexEntry()->Shader);
     EXPECT_EQ(nullptr, broken->GetPixelEntry()->Shader);
     EXPECT_TRUE(harness::FileServiceOpenedPaths().empty());
+}
+
+namespace {
+
+std::wstring ExecutableFolder()
+{
+    wchar_t executable[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, executable, MAX_PATH);
+    std::wstring folder = executable;
+    return folder.substr(0, folder.rfind(L'\\'));
+}
+
+// The shader scan on the device, over programs of a folder beside the executable: their
+// sources and includes are reached from the top shader folder by a relative path.
+class ShaderCompileScanTest : public DeviceModuleTest {
+protected:
+    ShaderCompileScanTest() : folder(L"compile_scan", ExecutableFolder()) {}
+
+    // The folder's name as a path from the top shader folder, with forward slashes for an
+    // include and backslashes for a ".shp" file.
+    std::string FromShaders(char slash) const
+    {
+        const std::wstring path = folder.Path();
+        const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+        return std::string("..") + slash + std::string(name.begin(), name.end()) + slash +
+               "Shaders" + slash;
+    }
+    void Write(const std::wstring& path, const std::string& text)
+    {
+        ASSERT_TRUE(folder.WriteFile(L"Shaders\\" + path, text));
+    }
+    void WriteProgram(const std::wstring& name, const std::string& pixelSource)
+    {
+        Write(name, "<ShaderPath><ShaderEntry type=\"pixelshader\" shaderfile=\"" +
+                        FromShaders('\\') + pixelSource + "\"/></ShaderPath>");
+    }
+    std::string Include(const std::string& file) const
+    {
+        return "#include \"" + FromShaders('/') + file + "\"\n";
+    }
+    // Whether the program's pixel shader compiled its default variant.
+    bool Compiled(const wchar_t* program)
+    {
+        IShaderPath* path = module->GetShaderPath(program);
+        EXPECT_NE(nullptr, path) << "every program is entered";
+        auto* shader = path ? dynamic_cast<CD3DPixelShader*>(path->GetPixelEntry()->Shader)
+                            : nullptr;
+        EXPECT_NE(nullptr, shader);
+        return shader && shader->HasDefaultVariant();
+    }
+
+    harness::TempFolder folder;
+};
+
+} // namespace
+
+// A program whose includes loop fails its compilation; the scan goes on and compiles the
+// programs after it, whatever the order in which the folder lists them.
+TEST_F(ShaderCompileScanTest, AProgramWhoseIncludesLoopFailsAndTheScanGoesOn)
+{
+    const std::string body = "float4 main() : COLOR0 { return float4(0, 1, 0, 1); }\n";
+    Write(L"self.hlsli", Include("self.hlsli"));
+    Write(L"ping.hlsli", Include("pong.hlsli"));
+    Write(L"pong.hlsli", Include("ping.hlsli"));
+    Write(L"self_ps.hlsl", Include("self.hlsli") + body);
+    Write(L"pair_ps.hlsl", Include("ping.hlsli") + body);
+    Write(L"plain_ps.hlsl", body);
+    WriteProgram(L"a_self.shp", "self_ps.hlsl");
+    WriteProgram(L"b_plain.shp", "plain_ps.hlsl");
+    WriteProgram(L"c_pair.shp", "pair_ps.hlsl");
+    WriteProgram(L"d_plain.shp", "plain_ps.hlsl");
+    const std::wstring before = harness::CurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.PathOf(L"Shaders").c_str()));
+    module->LoadShaderPaths(L"Shaders");
+    SetCurrentDirectoryW(before.c_str());
+    EXPECT_FALSE(Compiled(L"a_self.shp"));
+    EXPECT_FALSE(Compiled(L"c_pair.shp"));
+    EXPECT_TRUE(Compiled(L"b_plain.shp"));
+    EXPECT_TRUE(Compiled(L"d_plain.shp"));
 }
