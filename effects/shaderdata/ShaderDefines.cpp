@@ -59,9 +59,14 @@ bool CShaderDefines::Load(const wchar_t* file)
     m_defines.clear();
     const char* ansiFile = WideToAnsi(file);
     bool loaded = ansiFile && ReadDefines(std::string(ansiFile).c_str());
+    if (loaded) {
+        Layout();
+        // Values given to a define past the key would be lost without a word: no program is
+        // built on such a set.
+        loaded = m_layoutBits <= kKeyBits;
+    }
     if (!loaded)
-        m_defines.clear();
-    Layout();
+        Clear();
     return loaded;
 }
 

@@ -7,7 +7,8 @@
 // Each define takes the fewest bits that hold its range, in file order from bit 0; the key holds
 // value - min in those bits, which hold the values min to min + mask. A value always lies there:
 // a define starts at 0, or at the nearer end of what its bits hold, and a value set outside it is
-// brought to its nearer end. A define whose bits do not all fit below bit 32 takes no part in the
+// brought to its nearer end. A file whose defines need more than the key's 32 bits is refused;
+// in a set built in code, a define whose bits do not all fit below bit 32 takes no part in the
 // key and keeps its starting value. So a key stands for exactly one state of the defines: two
 // states that would compile differently never share a variant.
 #include <string>
@@ -33,7 +34,8 @@ public:
 
     // Replaces the set with the defines of `file` (read from disk, or through the host's virtual
     // file system while that is on). False, leaving the set empty, when the file cannot be read
-    // or parsed, has no ShaderDefines root with a count, or holds a name too long to convert.
+    // or parsed, has no ShaderDefines root with a count, holds a name too long to convert, or
+    // its defines need more bits than the key has.
     bool Load(const wchar_t* file);
 
     // Bits the layout needs; above kKeyBits some defines do not fit in the key.

@@ -18,6 +18,10 @@ const char kTwoDefines[] =
 const char kOneDefine[] =
     "<ShaderDefines count=\"1\"><ShaderDefine name=\"BLUE\" min=\"0\" max=\"255\"/>"
     "</ShaderDefines>";
+// 24 + 16 bits: more than the variant key holds.
+const char kTooWideDefines[] =
+    "<ShaderDefines count=\"2\"><ShaderDefine name=\"RED\" min=\"0\" max=\"16777215\"/>"
+    "<ShaderDefine name=\"GREEN\" min=\"0\" max=\"65535\"/></ShaderDefines>";
 
 // What an entry holds: a shader of the entry's kind, a define set of `defines` defines (-1: no
 // set) and a constant set of its own.
@@ -95,6 +99,10 @@ const ShpCase kCases[] = {
     {"without ShaderPath there is nothing",
      "<Program><ShaderEntry type=\"vertexshader\" shaderfile=\"sprite_vs.hlsl\"/></Program>",
      kEmpty, kEmpty},
+    {"a define file whose defines need more bits than the key makes an empty set",
+     "<ShaderPath><ShaderEntry type=\"pixelshader\" shaderfile=\"defines_ps.hlsl\" "
+     "ShaderDefineFile=\"too_wide.xml\"/></ShaderPath>",
+     kEmpty, {true, 0, true}},
 };
 
 class ShaderPathFileTest : public ShaderDeviceTest {
@@ -105,6 +113,7 @@ protected:
         scratch = std::make_unique<ScratchFolder>(L"shader_paths");
         scratch->Write(L"two_defines.xml", kTwoDefines);
         scratch->Write(L"one_define.xml", kOneDefine);
+        scratch->Write(L"too_wide.xml", kTooWideDefines);
     }
     void TearDown() override
     {

@@ -2,8 +2,12 @@
 // must leave the set empty.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "effects/shaderdata/ShaderDefines.h"
 #include "harness/include/HarnessControl.h"
@@ -163,6 +167,64 @@ TEST_F(ShaderDefinesFileTest, UnusableFilesLeaveTheSetEmpty)
     ExpectEmpty(defines);
     EXPECT_FALSE(defines.Load(std::wstring(3000, L'x').c_str()));  // name too long to convert
     ExpectEmpty(defines);
+}
+
+namespace {
+
+std::string DefineFile(const std::vector<std::pair<int, int>>& ranges)
+{
+    std::string text = "<ShaderDefines count=\"" + std::to_string(ranges.size()) + "\">";
+    for (size_t i = 0; i < ranges.size(); ++i)
+        text += "<ShaderDefine name=\"D" + std::to_string(i) + "\" min=\"" +
+                std::to_string(ranges[i].first) + "\" max=\"" + std::to_string(ranges[i].second) +
+                "\"/>";
+    return text + "</ShaderDefines>";
+}
+
+} // namespace
+
+// The key has 32 bits. A file whose defines need more would drop every value given to a define
+// past them without a word, so it is refused whole; one that needs 32 keeps every value.
+TEST_F(ShaderDefinesFileTest, ADefineSetNeedingMoreThanTheKeysBitsIsRefused)
+{
+    struct {
+        const char* what;
+        std::vector<std::pair<int, int>> ranges;
+        bool loads;
+    } cases[] = {
+        {"five defines of 8 bits", {{0, 255}, {0, 255}, {0, 255}, {0, 255}, {0, 255}}, false},
+        {"30 bits, then 3", {{0, (1 << 30) - 1}, {0, 7}}, false},
+        {"two whole-int ranges", {{INT_MIN, INT_MAX}, {INT_MIN, INT_MAX}}, false},
+        {"33 bits of one-bit defines", std::vector<std::pair<int, int>>(33, {0, 1}), false},
+        {"four defines of 8 bits", {{0, 255}, {0, 255}, {0, 255}, {0, 255}}, true},
+        {"30 bits, then 2", {{0, (1 << 30) - 1}, {-2, 1}}, true},
+        {"one whole-int range", {{INT_MIN, INT_MAX}}, true},
+        {"32 bits, then defines of one value", {{0, 65535}, {5, 65540}, {3, 3}, {9, 2}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDisk(DefineFile(c.ranges));
+        CShaderDefines defines;
+        defines.Add(L"BLENDMODE", 0, 15);  // what a set held before goes either way
+        defines.Layout();
+        EXPECT_EQ(c.loads, defines.Load(m_path.c_str()));
+        if (!c.loads) {
+            ExpectEmpty(defines);
+            EXPECT_EQ(-1, defines.Find(L"D0"));
+            continue;
+        }
+        ASSERT_EQ(static_cast<int>(c.ranges.size()), defines.GetCount());
+        EXPECT_LE(defines.GetLayoutBits(), 32);
+        // Every define keeps the highest value of its range, and the key gives each back.
+        for (int i = 0; i < defines.GetCount(); ++i)
+            defines.SetValue(i, std::max(c.ranges[i].first, c.ranges[i].second));
+        const unsigned key = defines.GetKey();
+        defines.ResetValues();
+        defines.SetFromKey(&key);
+        for (int i = 0; i < defines.GetCount(); ++i)
+            EXPECT_EQ(std::max(c.ranges[i].first, c.ranges[i].second), defines.GetValue(i))
+                << defines.GetName(i);
+    }
 }
 
 TEST_F(ShaderDefinesFileTest, VfsFailuresLeaveTheSetEmpty)
