@@ -126,10 +126,12 @@ private:
     IPostEffect* FindPostEffect(const wchar_t* name) const;
     typedef void (CVelumbraModuleImpl::*FileLoader)(const wchar_t* fileName,
                                                     const wchar_t* relativeFolder);
-    void ScanCurrentFolder(const wchar_t* relativeFolder, const wchar_t* extension,
-                           FileLoader load);
-    void ScanSubFolder(const wchar_t* name, const wchar_t* relativeFolder,
-                       const wchar_t* extension, FileLoader load);
+    // What one scan looks for and the folders it has entered.
+    struct FolderScan;
+    void ScanFolders(const wchar_t* relativeFolder, const wchar_t* extension, FileLoader load);
+    void ScanCurrentFolder(FolderScan& scan, const wchar_t* relativeFolder);
+    void ScanSubFolder(FolderScan& scan, const WIN32_FIND_DATAW& entry,
+                       const wchar_t* relativeFolder);
     void LoadPostEffect(const wchar_t* fileName, const wchar_t* relativeFolder);
     void LoadShaderPath(const wchar_t* fileName, const wchar_t* relativeFolder);
     // Runs scan with folder as the current directory when it can be entered; the current

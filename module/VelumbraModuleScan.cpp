@@ -1,5 +1,10 @@
 // The folder scans that fill the registries of post effects and shader paths: the current
 // directory and its sub-folders, depth first, each file under its bare file name.
+//
+// Linked folders (symbolic links, junctions) are followed like any other: a mod folder may be
+// linked in. Each folder is entered once, known by its identity on its volume, so a link back up
+// the tree, or a second link to a folder already read, reads nothing twice; and no path grows
+// past MAX_PATH characters, which bounds the depth.
 #include "VelumbraModule.h"
 
 #include <tinyxml.h>
@@ -7,7 +12,9 @@
 #include <cstdlib>
 #include <cwchar>
 #include <new>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "effects/paths/ShaderPath.h"
 #include "effects/posteffects/PostEffect.h"
@@ -38,28 +45,73 @@ bool JoinFolder(std::wstring& out, const wchar_t* head, const wchar_t* tail)
     return out.size() < MAX_PATH;
 }
 
-// A junction or a symbolic link may lead back up the tree; the scans do not follow them.
-bool IsFolderToScan(const WIN32_FIND_DATAW& entry)
+// A folder as its volume knows it, whatever path leads there.
+struct FolderIdentity {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+    bool operator<(const FolderIdentity& other) const
+    {
+        return std::tie(volume, indexHigh, indexLow) <
+               std::tie(other.volume, other.indexHigh, other.indexLow);
+    }
+};
+
+bool IdentityOf(const wchar_t* folder, FolderIdentity& identity)
 {
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-           !IsDotEntry(entry.cFileName);
+    HANDLE handle = CreateFileW(folder, FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(handle, &information) != FALSE;
+    CloseHandle(handle);
+    if (!known)
+        return false;
+    identity = FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                              information.nFileIndexLow};
+    return true;
 }
 
 } // namespace
 
+struct CVelumbraModuleImpl::FolderScan {
+    const wchar_t* extension;
+    FileLoader load;
+    std::set<FolderIdentity> entered;
+
+    // True the first time a folder is met. A folder whose identity cannot be told is entered
+    // when it is no link, which cannot lead back up the tree, and passed over when it is one.
+    bool Enter(const wchar_t* folder, bool isLink)
+    {
+        FolderIdentity identity;
+        if (!IdentityOf(folder, identity))
+            return !isLink;
+        return entered.insert(identity).second;
+    }
+};
+
 void CVelumbraModuleImpl::LoadPostEffects(const wchar_t* relativeFolder)
 {
-    ScanCurrentFolder(relativeFolder, L".eff", &CVelumbraModuleImpl::LoadPostEffect);
+    ScanFolders(relativeFolder, L".eff", &CVelumbraModuleImpl::LoadPostEffect);
 }
 
 void CVelumbraModuleImpl::LoadShaderPaths(const wchar_t* relativeFolder)
 {
-    ScanCurrentFolder(relativeFolder, L".shp", &CVelumbraModuleImpl::LoadShaderPath);
+    ScanFolders(relativeFolder, L".shp", &CVelumbraModuleImpl::LoadShaderPath);
 }
 
-void CVelumbraModuleImpl::ScanCurrentFolder(const wchar_t* relativeFolder,
-                                            const wchar_t* extension, FileLoader load)
+void CVelumbraModuleImpl::ScanFolders(const wchar_t* relativeFolder, const wchar_t* extension,
+                                      FileLoader load)
+{
+    FolderScan scan{extension, load, {}};
+    // The starting folder counts as entered: a link back to it reads nothing again.
+    scan.Enter(L".", false);
+    ScanCurrentFolder(scan, relativeFolder);
+}
+
+void CVelumbraModuleImpl::ScanCurrentFolder(FolderScan& scan, const wchar_t* relativeFolder)
 {
     WIN32_FIND_DATAW entry;
     HANDLE listing = FindFirstFileW(L"*", &entry);
@@ -67,30 +119,34 @@ void CVelumbraModuleImpl::ScanCurrentFolder(const wchar_t* relativeFolder,
         return;
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (IsFolderToScan(entry))
-                ScanSubFolder(entry.cFileName, relativeFolder, extension, load);
-        } else if (HasExtension(entry.cFileName, extension)) {
-            (this->*load)(entry.cFileName, relativeFolder);
+            if (!IsDotEntry(entry.cFileName))
+                ScanSubFolder(scan, entry, relativeFolder);
+        } else if (HasExtension(entry.cFileName, scan.extension)) {
+            (this->*scan.load)(entry.cFileName, relativeFolder);
         }
     } while (FindNextFileW(listing, &entry));
     FindClose(listing);
 }
 
-// A sub-folder whose path would not fit, or that cannot be made current, is skipped; the
-// current directory is back where it was afterwards.
-void CVelumbraModuleImpl::ScanSubFolder(const wchar_t* name, const wchar_t* relativeFolder,
-                                        const wchar_t* extension, FileLoader load)
+// A sub-folder whose path would not fit, that was entered before, or that cannot be made
+// current, is skipped; the current directory is back where it was afterwards.
+void CVelumbraModuleImpl::ScanSubFolder(FolderScan& scan, const WIN32_FIND_DATAW& entry,
+                                        const wchar_t* relativeFolder)
 {
     wchar_t current[MAX_PATH];
     const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
     if (length == 0 || length >= MAX_PATH)
         return;
     std::wstring folder, relative;
-    if (!JoinFolder(folder, current, name) || !JoinFolder(relative, relativeFolder, name))
+    if (!JoinFolder(folder, current, entry.cFileName) ||
+        !JoinFolder(relative, relativeFolder, entry.cFileName))
+        return;
+    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!scan.Enter(folder.c_str(), isLink))
         return;
     if (!SetCurrentDirectoryW(folder.c_str()))
         return;
-    ScanCurrentFolder(relative.c_str(), extension, load);
+    ScanCurrentFolder(scan, relative.c_str());
     SetCurrentDirectoryW(current);
 }
 

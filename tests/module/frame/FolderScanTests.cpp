@@ -1,5 +1,6 @@
 // The scans of the effects and the shader folders: which files they load, the first file of a
-// name, sub-folders, links, paths too long for a folder, and the state they leave behind.
+// name, sub-folders, linked folders and loops through links, paths too long for a folder, and
+// the state they leave behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,32 +186,65 @@ TEST_F(FolderScanTest, AFolderTooDeepForAPathIsSkipped)
     }
 }
 
-// The build makes fixtures/scan_links/Effects with a link to itself and a link to a folder
-// beside it: the scan follows neither and ends.
-TEST_F(FolderScanTest, LinkedFoldersAreNotFollowed)
+namespace {
+
+// A tree that the build makes with links (tests/module/CMakeLists.txt): in the scanned folder
+// "self" (to itself), "linked" and "again" (both to the folder beside it); in that folder "back"
+// (to the scanned folder) and "inner\up" (to the tree's root).
+std::wstring LinkTree(const wchar_t* name)
 {
     wchar_t executable[MAX_PATH];
     GetModuleFileNameW(nullptr, executable, MAX_PATH);
     std::wstring root = executable;
-    root = root.substr(0, root.rfind(L'\\')) + L"\\fixtures\\scan_links";
-    const std::wstring own = root + L"\\Effects\\own.eff";
-    const std::wstring outside = root + L"\\Outside\\outside.eff";
-    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((root + L"\\Effects\\self").c_str()))
-        << "the build makes the links";
-    for (const std::wstring& path : {own, outside}) {
+    return root.substr(0, root.rfind(L'\\')) + L"\\fixtures\\" + name;
+}
+
+// Files written into a tree of the build for one test and removed afterwards.
+class TreeFiles {
+public:
+    ~TreeFiles()
+    {
+        for (const std::wstring& path : m_paths)
+            DeleteFileW(path.c_str());
+    }
+    bool Write(const std::wstring& path, const std::string& text)
+    {
         HANDLE file =
             CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        const std::string text = Effect(path == own ? "Own" : "Outside");
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        m_paths.push_back(path);
         DWORD written = 0;
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written,
+                                  nullptr) && written == text.size();
         CloseHandle(file);
+        return ok;
     }
+
+private:
+    std::vector<std::wstring> m_paths;
+};
+
+} // namespace
+
+// A linked folder is scanned like any other; links back up the tree and a second link to a
+// folder already read end the scan's way there, so the scan ends.
+TEST_F(FolderScanTest, LinkedFoldersAreFollowedAndLoopsEnd)
+{
+    const std::wstring root = LinkTree(L"scan_links");
+    for (const wchar_t* link : {L"Effects\\self", L"Effects\\linked", L"Outside\\inner\\up"}) {
+        const DWORD attributes = GetFileAttributesW((root + L"\\" + link).c_str());
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes) << "the build makes the links";
+        EXPECT_TRUE(attributes & FILE_ATTRIBUTE_REPARSE_POINT) << "a link carries a reparse mark";
+    }
+    TreeFiles files;
+    ASSERT_TRUE(files.Write(root + L"\\Effects\\own.eff", Effect("Own")));
+    ASSERT_TRUE(files.Write(root + L"\\Outside\\outside.eff", Effect("Outside")));
+    ASSERT_TRUE(files.Write(root + L"\\Outside\\inner\\inner.eff", Effect("Inner")));
     Scan(root);
     EXPECT_EQ(L"Own", Found(L"own.eff"));
-    EXPECT_EQ(L"(none)", Found(L"outside.eff"));
-    DeleteFileW(own.c_str());
-    DeleteFileW(outside.c_str());
+    EXPECT_EQ(L"Outside", Found(L"outside.eff"));
+    EXPECT_EQ(L"Inner", Found(L"inner.eff"));
 }
 
 namespace {
@@ -290,6 +324,37 @@ TEST_F(ShaderScanTest, TheFirstProgramOfANameIsKept)
     auto* kept = dynamic_cast<CShaderPath*>(module->GetShaderPath(L"SAME.SHP"));
     ASSERT_NE(nullptr, kept);
     EXPECT_EQ(fileFirst ? L"same.shp" : L"SAME.shp", kept->GetFileName());
+}
+
+// Programs of a linked folder are entered under the link's name; each program is read once,
+// through the first way the scan meets its folder, however many links lead there.
+TEST_F(ShaderScanTest, LinkedFoldersAreFollowedAndEachProgramReadOnce)
+{
+    const std::wstring root = LinkTree(L"shader_links");
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((root + L"\\Shaders\\self").c_str()))
+        << "the build makes the links";
+    TreeFiles files;
+    ASSERT_TRUE(files.Write(root + L"\\Shaders\\top.shp", Program("top_vs.hlsl")));
+    ASSERT_TRUE(files.Write(root + L"\\Mods\\mod.shp", Program("mod_vs.hlsl")));
+    ASSERT_TRUE(files.Write(root + L"\\Mods\\inner\\wave.shp", Program("wave_vs.hlsl")));
+    harness::FileServiceReset();
+    const std::wstring before = harness::CurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectoryW((root + L"\\Shaders").c_str()));
+    module->LoadShaderPaths(L"Shaders");
+    EXPECT_EQ(root + L"\\Shaders", harness::CurrentDirectory());
+    SetCurrentDirectoryW(before.c_str());
+
+    for (const wchar_t* program : {L"top.shp", L"mod.shp", L"wave.shp"})
+        EXPECT_NE(nullptr, module->GetShaderPath(program)) << program;
+    std::vector<std::wstring> opened = harness::FileServiceOpenedPaths();
+    std::sort(opened.begin(), opened.end());
+    ASSERT_EQ(3u, opened.size());
+    // The linked folder is reached as "linked" or "again", whichever the listing gives first.
+    const std::wstring link = opened[0].substr(0, opened[0].find(L'\\', 8) + 1);
+    EXPECT_TRUE(link == L"Shaders\\linked\\" || link == L"Shaders\\again\\") << link;
+    EXPECT_EQ(link + L"inner\\wave_vs.hlsl", opened[0]);
+    EXPECT_EQ(link + L"mod_vs.hlsl", opened[1]);
+    EXPECT_EQ(L"Shaders\\top_vs.hlsl", opened[2]);
 }
 
 TEST_F(ShaderScanTest, AnEmptyFolderOrABrokenFileStillScans)
