@@ -2,6 +2,9 @@
 // files that cannot be loaded, the virtual file system switch around the load, and Equals.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "effects/paths/ShaderPath.h"
 #include "effects/shaderdata/ShaderConstant.h"
 #include "effects/shaders/D3DShader.h"
@@ -171,6 +174,36 @@ TEST_F(ShaderPathFileTest, EntriesAsTheFileGivesThem)
         EXPECT_EQ(L"case.shp", path->GetFileName());
         ExpectEntry<CD3DVertexShader>("vertex", path->GetVertexEntry(), c.vertex);
         ExpectEntry<CD3DPixelShader>("pixel", path->GetPixelEntry(), c.pixel);
+    }
+}
+
+// "vertexshader" and "pixelshader" are compared exactly: a type that differs in the case of any
+// letter, or by a space, makes no entry of either kind.
+TEST_F(ShaderPathFileTest, TheTypeMatchesOnlyInItsExactLetters)
+{
+    const char* vertexTypes[] = {"VertexShader", "VERTEXSHADER",  "vertexShader", "Vertexshader",
+                                 "vertexshadeR", "vertexshader ", " vertexshader", "vertex"};
+    const char* pixelTypes[] = {"PixelShader", "PIXELSHADER",  "pixelShader",
+                                "Pixelshader", "pixelshader ", "pixel",       ""};
+    struct Case {
+        const char* type;
+        const char* file;
+        bool vertex;
+        bool pixel;
+    };
+    std::vector<Case> cases = {{"vertexshader", "sprite_vs.hlsl", true, false},
+                               {"pixelshader", "tint_ps.hlsl", false, true}};
+    for (const char* type : vertexTypes)
+        cases.push_back({type, "sprite_vs.hlsl", false, false});
+    for (const char* type : pixelTypes)
+        cases.push_back({type, "tint_ps.hlsl", false, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.type << "'");
+        auto path = Load(L"case.shp", std::string("<ShaderPath><ShaderEntry type=\"") + c.type +
+                                          "\" shaderfile=\"" + c.file + "\"/></ShaderPath>");
+        ExpectEntry<CD3DVertexShader>("vertex", path->GetVertexEntry(),
+                                      c.vertex ? kPlain : kEmpty);
+        ExpectEntry<CD3DPixelShader>("pixel", path->GetPixelEntry(), c.pixel ? kPlain : kEmpty);
     }
 }
 
