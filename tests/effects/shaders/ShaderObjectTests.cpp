@@ -297,6 +297,26 @@ TEST_F(ShaderObjectTest, ConstantsOfBothStagesReachThePixels)
     EXPECT_TRUE(harness::ColorNear(DrawnColour(white) & kRgb, 0x408020u, 1));
 }
 
+// The pixel twin compiles for shader model 3: a program that reads the pixel's position (VPOS,
+// which no earlier pixel model has) compiles and colours each pixel by where it lies.
+TEST_F(ShaderObjectTest, ThePixelTwinCompilesForPixelShaderModel3)
+{
+    auto position = Pixel(L"position_ps.hlsl");
+    ASSERT_TRUE(position->HasDefaultVariant()) << "a ps_3_0 program did not compile";
+    EXPECT_TRUE(vertex->Apply(nullptr, nullptr));
+    EXPECT_TRUE(position->Apply(nullptr, nullptr));
+    const harness::CpuImage image = DrawBound();
+    ASSERT_FALSE(image.Empty());
+    const int points[][2] = {{8, 8}, {40, 80}, {200, 20}, {128, 150}, {250, 188}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        const uint32_t expected = (static_cast<uint32_t>(p[0]) << 16) |
+                                  (static_cast<uint32_t>(p[1]) << 8) | 0x80u;
+        EXPECT_TRUE(harness::ColorNear(image.At(p[0], p[1]) & kRgb, expected, 2))
+            << std::hex << (image.At(p[0], p[1]) & kRgb);
+    }
+}
+
 TEST_F(ShaderObjectTest, ADeviceShaderThatCannotBeMadeIsAFailedCompile)
 {
     faults->FailPixelCreations(1);
