@@ -130,9 +130,8 @@ bool Decompress(const RawImage* image, uint32_t** out, PixelFormat format, Block
     long long blocksX = padWidth / 4;
     long long blocksY = (static_cast<long long>(image->height) + 3) >> 2;
     bool empty = blocksX <= 0 || blocksY <= 0;
-    // Blocks are read at the record's pitch, which must hold a row of them, and the rows at
-    // that pitch must fit the record's own arithmetic (as its allocation was sized).
-    if (!empty && (image->pitch < blocksX * blockBytes || !IsRawImageSound(image)))
+    // Block rows follow each other at the format's own pitch, which the record must have.
+    if (!empty && !IsRawImageSound(image))
         return false;
 
     long long pixelCount = empty ? 0 : padWidth * padHeight;

@@ -3,8 +3,8 @@
 // Each decodes a record of its own format into a new malloc'd buffer of A8R8G8B8 pixels,
 // padW x padH with padW and padH the width and height rounded up to multiples of 4, rows
 // following each other directly. The caller frees the buffer with free().
-// False, with *out null, for a null argument, a record of another format, with a pitch below
-// its width's blocks or whose pitch x block rows passes an int, or a failed allocation.
+// False, with *out null, for a null argument, a record of another format or one that is not
+// sound (IsRawImageSound: a pitch other than the format's own, say), or a failed allocation.
 #include "RawImage.h"
 
 bool DecompressDXT1(const RawImage* image, uint32_t** out);

@@ -125,7 +125,10 @@ bool IsRawImageSound(const RawImage* image)
         return true;
     long long rowBytes = LayoutPitch(image->width, format);
     long long bytes = static_cast<long long>(image->pitch) * LayoutRows(image->height, format);
-    return image->pitch >= rowBytes && bytes <= INT_MAX;
+    // A row of pixels may carry slack past its pixels, a row of blocks none: D3DX steps
+    // through block rows by its own count of blocks, whatever the pitch says.
+    bool pitchFits = IsBlockFormat(format) ? image->pitch == rowBytes : image->pitch >= rowBytes;
+    return pitchFits && bytes <= INT_MAX;
 }
 
 int RawImagePixelBytes(const RawImage* image)

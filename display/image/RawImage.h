@@ -52,7 +52,8 @@ int RawImageRows(int height, PixelFormat format);
 // Bytes a pixel for A1R5G5B5, A4R4G4B4, A8R8G8B8 and 8-bit; 0 for the others.
 int BytesPerPixel(PixelFormat format);
 // A record whose header can be trusted: a width and height of at least 1 and, for a format
-// with a layout, a pitch of at least the format's own and pitch x rows fitting an int.
+// with a layout, pitch x rows fitting an int and a pitch of at least the format's own, for
+// the DXT formats exactly their own. Every reader of a record's pixels asks this first.
 bool IsRawImageSound(const RawImage* image);
 // Pixel bytes of a record by its own pitch and rows; 0 for an unsound record and for a
 // format without a layout.
@@ -81,7 +82,8 @@ RawImage* PadRawImageTo4(const RawImage* source);
 // Converts source's pixels into destination's format through a managed texture of the
 // source's size on `device` (D3DX does the conversion, DXT compression included). Copies at
 // most what both the destination record and the locked surface hold. False for a null
-// argument, a format without a Direct3D format, or any failed device step.
+// argument, a record that is not sound, a format without a Direct3D format, or any failed
+// device step.
 bool ConvertImagePixels(IDirect3DDevice9* device, const RawImage* source,
                         RawImage* destination);
 

@@ -141,4 +141,42 @@ TEST_F(ConvertImagePixelsTest, RefusesFormatsAndRecordsItCannotConvert)
     std::free(lying);
 }
 
+// D3DX steps through DXT rows in whole blocks of its own count, whatever the pitch says, so a
+// block record is converted only at its format's own pitch, as the decoders and the file
+// readers take it. Each record here holds exactly what its header claims and ends at a page
+// that cannot be read.
+TEST_F(ConvertImagePixelsTest, RefusesBlockRecordsWhosePitchIsNotTheFormatsOwn)
+{
+    struct Case {
+        const char* what;
+        int width, height, pitch, format;
+    } cases[] = {
+        {"DXT1 7 x 92, pitch 28 for 16", 7, 92, 28, PIXEL_FORMAT_DXT1},
+        {"DXT1 7 x 92, pitch 24 for 16", 7, 92, 24, PIXEL_FORMAT_DXT1},
+        {"DXT5 7 x 92, pitch 40 for 32", 7, 92, 40, PIXEL_FORMAT_DXT5},
+        {"DXT3 5 x 64, pitch 48 for 32", 5, 64, 48, PIXEL_FORMAT_DXT3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t bytes = static_cast<size_t>(c.pitch) * ((c.height + 3) / 4);
+        FencedRecord source(c.width, c.height, c.pitch, c.format, bytes);
+        ASSERT_NE(nullptr, source.Get());
+        ImageHolder target(CreateRawImage(c.width, c.height, PIXEL_FORMAT_A8R8G8B8));
+        EXPECT_FALSE(ConvertImagePixels(m_device, source.Get(), target));
+        for (int i = 0; i < RawImagePixelBytes(target); ++i)
+            ASSERT_EQ(0, target->pixels[i]) << "byte " << i << " written";
+
+        // As a destination the same record is refused too.
+        FencedRecord destination(c.width, c.height, c.pitch, c.format, bytes);
+        ImageHolder argb = SolidArgb(c.width, c.height, 0xFFFF0000u);
+        EXPECT_FALSE(ConvertImagePixels(m_device, argb, destination.Get()));
+    }
+
+    // At its own pitch the same size converts, read to its last byte and no further.
+    FencedRecord own(7, 92, 16, PIXEL_FORMAT_DXT1, 16 * 23);
+    ImageHolder target(CreateRawImage(7, 92, PIXEL_FORMAT_A8R8G8B8));
+    EXPECT_TRUE(ConvertImagePixels(m_device, own.Get(), target));
+    EXPECT_EQ(0xFF000000u, Pixel32(target, 6, 91)) << "black blocks";
+}
+
 } // namespace

@@ -233,6 +233,8 @@ TEST(DxtDecoders, RefuseRecordsTheyCannotRead)
     ImageHolder argb(CreateRawImage(8, 8, PIXEL_FORMAT_A8R8G8B8));
     // A DXT5 header over half the blocks it claims.
     RawImage* shortPitch = MakeRecord(8, 8, 16, PIXEL_FORMAT_DXT5, 32);
+    // A DXT1 record whose rows of two blocks are 28 bytes apart, not 16.
+    RawImage* widePitch = MakeRecord(7, 8, 28, PIXEL_FORMAT_DXT1, 56);
     // Pitches whose rows no record could hold: 2 block rows of 2^30 bytes, and one row past.
     RawImage* hugePitch = MakeRecord(8, 8, 1 << 30, PIXEL_FORMAT_DXT5, 64);
     RawImage* hugeDxt1 = MakeRecord(4, 8, 0x7FFFFFF8, PIXEL_FORMAT_DXT1, 16);
@@ -246,6 +248,7 @@ TEST(DxtDecoders, RefuseRecordsTheyCannotRead)
         {"DXT1 decoder on DXT5", DecompressDXT1, dxt5},
         {"DXT1 decoder on A8R8G8B8", DecompressDXT1, argb},
         {"pitch below the blocks", DecompressDXT5, shortPitch},
+        {"pitch past the blocks", DecompressDXT1, widePitch},
         {"pitch past an int over its rows", DecompressDXT5, hugePitch},
         {"DXT1 pitch past an int over its rows", DecompressDXT1, hugeDxt1},
         {"null image", DecompressDXT3, nullptr},
@@ -260,6 +263,7 @@ TEST(DxtDecoders, RefuseRecordsTheyCannotRead)
     EXPECT_FALSE(DecompressDXT5(dxt5, nullptr));
     EXPECT_TRUE(GuardIntact(shortPitch, 32));
     std::free(shortPitch);
+    std::free(widePitch);
     std::free(hugePitch);
     std::free(hugeDxt1);
 }

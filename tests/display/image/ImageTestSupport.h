@@ -6,6 +6,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <vector>
+#include <windows.h>
 #include "display/image/RawImage.h"
 
 namespace image_test {
@@ -33,6 +34,43 @@ inline bool GuardIntact(const RawImage* image, size_t pixelBytes)
             return false;
     return true;
 }
+
+// A record whose pixel bytes end where a page that cannot be read begins: a read past them
+// faults at once instead of going unseen, as a host's record at the end of its heap would.
+class FencedRecord {
+public:
+    FencedRecord(int width, int height, int pitch, int format, size_t pixelBytes)
+    {
+        SYSTEM_INFO system = {};
+        GetSystemInfo(&system);
+        const size_t page = system.dwPageSize;
+        const size_t used = kRawImageHeaderSize + pixelBytes;
+        const size_t pages = (used + page - 1) / page;
+        m_base = VirtualAlloc(nullptr, (pages + 1) * page, MEM_RESERVE | MEM_COMMIT,
+                              PAGE_READWRITE);
+        if (!m_base)
+            return;
+        DWORD old = 0;
+        VirtualProtect(static_cast<char*>(m_base) + pages * page, page, PAGE_NOACCESS, &old);
+        m_image = reinterpret_cast<RawImage*>(static_cast<char*>(m_base) + pages * page - used);
+        m_image->width = width;
+        m_image->height = height;
+        m_image->pitch = pitch;
+        m_image->format = format;
+    }
+    ~FencedRecord()
+    {
+        if (m_base)
+            VirtualFree(m_base, 0, MEM_RELEASE);
+    }
+    FencedRecord(const FencedRecord&) = delete;
+    FencedRecord& operator=(const FencedRecord&) = delete;
+    RawImage* Get() const { return m_image; }
+
+private:
+    void* m_base = nullptr;
+    RawImage* m_image = nullptr;
+};
 
 // Bytes in use on the C run-time heap that the module allocates from.
 inline size_t HeapBytesInUse()

@@ -114,6 +114,9 @@ TEST(IsRawImageSound, TrustsOnlyHeadersThatDescribeTheirPixels)
         {4, 4, 16, 2, true},  {4, 4, 32, 2, true},   {4, 4, 15, 2, false},
         {0, 4, 16, 2, false}, {4, -1, 16, 2, false}, {5, 5, 8, 3, false},
         {5, 5, 16, 3, true},  {3, 3, 0, 7, true},    {3, 3, 0, 42, true},
+        // Rows of blocks carry no slack: only the format's own pitch.
+        {7, 92, 28, 3, false}, {7, 92, 24, 3, false}, {7, 92, 40, 5, false},
+        {5, 5, 48, 4, false},  {7, 92, 32, 5, true},
         {0x7FFFFFF0, 2, INT_MAX, 6, false},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include "display/text/GlyphCache.h"
 #include "display/textures/D3DTextureManager.h"
 #include "tests/display/DisplayFixture.h"
+#include "tests/display/image/ImageTestSupport.h"
 
 using displaytest::DisplayTest;
 using displaytest::RecordingListener;
@@ -294,6 +295,30 @@ TEST_F(DisplayTest, ConvertImageReportsTheRealResult)
         ASSERT_EQ(0, out->pixels[i]) << "byte " << i;
     FreeRawImage(&out);
     EXPECT_FALSE(display->ConvertImage(nullptr, &out, PIXEL_FORMAT_A8R8G8B8, &padded));
+}
+
+// A DXT record whose pitch is not its format's own (28 bytes a row of two DXT1 blocks, where
+// the rule gives 16) is refused by every slot that reads it, before D3DX reads past it. The
+// record holds what its header claims and ends at a page that cannot be read.
+TEST_F(DisplayTest, ImageSlotsRefuseABlockRecordOfAForeignPitch)
+{
+    image_test::FencedRecord source(7, 92, 28, PIXEL_FORMAT_DXT1, 28 * 23);
+    ASSERT_NE(nullptr, source.Get());
+    ImagePtr target(CreateRawImage(7, 92, PIXEL_FORMAT_A8R8G8B8));
+    EXPECT_FALSE(display->ConvertImageFormat(source.Get(), target.get()));
+
+    RawImage* out = nullptr;
+    bool padded = true;
+    EXPECT_FALSE(display->ConvertImage(source.Get(), &out, PIXEL_FORMAT_A8R8G8B8, &padded));
+    ASSERT_NE(nullptr, out) << "the record asked for, zeroed";
+    EXPECT_FALSE(padded) << "no padded copy of a record that is not sound";
+    EXPECT_EQ(7, out->width);
+    EXPECT_EQ(92, out->height);
+    for (int i = 0; i < RawImagePixelBytes(out); ++i)
+        ASSERT_EQ(0, out->pixels[i]) << "byte " << i;
+    FreeRawImage(&out);
+
+    EXPECT_EQ(0, display->CreateTextureFromImage(source.Get()));
 }
 
 TEST_F(DisplayTest, DecodeDxt5RefusesOtherFormats)
