@@ -124,7 +124,10 @@ HRESULT CD3DSwapChain::SaveScreenshot(const wchar_t* path)
 
 HRESULT CD3DSwapChain::Resize(int width, int height)
 {
-    if (!m_pD3DSwapChain || !CDisplayD3D9::s_pDevice || !CDisplayD3D9::s_pD3D)
+    // A chain that an earlier resize could not make is made here again, at the new size; one
+    // that a device loss took comes back only with the reset that the device waits for.
+    if (!CDisplayD3D9::s_pDevice || !CDisplayD3D9::s_pD3D || !m_pOwner ||
+        m_pOwner->IsResetPending())
         return E_FAIL;
     // Read as unsigned, a negative size would make every later chain and the main back
     // buffer impossibly large.

@@ -294,6 +294,36 @@ TEST_F(SwapChainTest, OnWindowResizedFollowsTheWindowAndGrowsTheMainBackBuffer)
     EXPECT_EQ(250, backBuffer.height);
 }
 
+// One size that cannot be had (100000 x 100000: out of video memory) loses the chain only
+// until a size that fits is asked for, through Resize or through the chain's window.
+TEST_F(SwapChainTest, AChainThatAResizeLostIsMadeAgainByTheNextSizeThatFits)
+{
+    harness::TestWindow& window = NewWindow(200, 100);
+    ISwapChain* chain = display->CreateSwapChain(window.Handle());
+    ASSERT_NE(nullptr, chain);
+    EXPECT_TRUE(FAILED(chain->Resize(100000, 100000)));
+    EXPECT_EQ(200u, CDisplayD3D9::s_nSwapChainMaxWidth) << "a size never made counts for nothing";
+    EXPECT_EQ(100u, CDisplayD3D9::s_nSwapChainMaxHeight);
+    EXPECT_EQ(-1, SizeOf(chain).cx) << "no chain until a size fits";
+    EXPECT_EQ(E_FAIL, chain->BeginRender());
+
+    ASSERT_EQ(S_OK, chain->Resize(300, 200));
+    EXPECT_EQ(300, SizeOf(chain).cx);
+    EXPECT_EQ(200, SizeOf(chain).cy);
+    SIZE rendered = RenderedSize(chain, 300, 200);
+    EXPECT_EQ(300, rendered.cx);
+    EXPECT_EQ(200, rendered.cy);
+
+    EXPECT_TRUE(FAILED(chain->Resize(100000, 100000)));
+    window.SetClientSize(240, 180);
+    ASSERT_EQ(S_OK, chain->OnWindowResized()) << "the window's size fits";
+    EXPECT_EQ(240, SizeOf(chain).cx);
+    EXPECT_EQ(180, SizeOf(chain).cy);
+    rendered = RenderedSize(chain, 240, 180);
+    EXPECT_EQ(240, rendered.cx);
+    EXPECT_EQ(180, rendered.cy);
+}
+
 TEST_F(SwapChainTest, OnWindowResizedNeverShrinksTheMainBackBufferBelowTheMainWindow)
 {
     harness::TestWindow& window = NewWindow(160, 60);
@@ -610,7 +640,7 @@ TEST_F(SwapChainTest, AResizeThatFailsSaysSoAndTheNextResetBringsTheChainBack)
     EXPECT_EQ(-1, SizeOf(chain).cx) << "GetSize fails without the Direct3D chain";
     EXPECT_EQ(E_FAIL, chain->BeginRender());
     EXPECT_EQ(S_OK, chain->EndRender());
-    EXPECT_EQ(E_FAIL, chain->Resize(300, 200));
+    EXPECT_EQ(D3DERR_OUTOFVIDEOMEMORY, chain->Resize(300, 200)) << "tried again, not refused";
     EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
 
     wrapper->SetSwapChainHook(nullptr);
@@ -682,3 +712,4 @@ TEST_F(SwapChainTest, ALostDeviceTakesTheChainsObjectsAndKeepsTheChain)
     EXPECT_EQ(E_FAIL, chain->Resize(100, 100));
     EXPECT_TRUE(display->DestroySwapChain(chain)) << "the object is still the display's";
 }
+
