@@ -37,6 +37,22 @@ public:
     HRESULT SaveScreenshot(const wchar_t*) override { return S_OK; }
 };
 
+struct DepthVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+// A quad of one colour at one depth, in pixels, straight on the device.
+void DrawDepthQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom,
+                   float z, D3DCOLOR colour)
+{
+    const DepthVertex corners[4] = {{left - 0.5f, top - 0.5f, z, 1.0f, colour},
+                                    {right - 0.5f, top - 0.5f, z, 1.0f, colour},
+                                    {left - 0.5f, bottom - 0.5f, z, 1.0f, colour},
+                                    {right - 0.5f, bottom - 0.5f, z, 1.0f, colour}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(DepthVertex));
+}
+
 SIZE SizeOf(ISwapChain* chain)
 {
     int width = -1, height = -1;
@@ -168,6 +184,51 @@ protected:
         size.cx = image.width;
         size.cy = image.height;
         return size;
+    }
+
+    // One scene inside the chain's bracket that draws depth-tested, straight on the device
+    // into what SetRenderTarget(0) binds: a near red quad over all but the left quarter, then
+    // a far green quad over the whole chain. With the chain's own depth surface the red stands
+    // wherever it was drawn, to the far corner; without one the green covers it, and a depth
+    // surface smaller than the chain lets nothing be drawn at all.
+    void ExpectDepthTestedFrame(ISwapChain* chain, int width, int height)
+    {
+        ASSERT_EQ(S_OK, chain->BeginRender());
+        ASSERT_EQ(S_OK, display->BeginScene());
+        display->SetRenderTarget(0);
+        IDirect3DDevice9* device = Device();
+        IDirect3DStateBlock9* saved = nullptr;
+        ASSERT_EQ(S_OK, device->CreateStateBlock(D3DSBT_ALL, &saved));
+        EXPECT_EQ(S_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0));
+        EXPECT_EQ(S_OK, device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0))
+            << "no depth surface bound";
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
+        device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        device->SetTexture(0, nullptr);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        DrawDepthQuad(device, w / 4, 0, w, h, 0.25f, kRed);
+        DrawDepthQuad(device, 0, 0, w, h, 0.75f, kGreen);
+        saved->Apply();
+        saved->Release();
+        display->EndScene(false);
+
+        CpuImage image = BoundImage();
+        EXPECT_EQ(width, image.width);
+        EXPECT_EQ(height, image.height);
+        EXPECT_TRUE(harness::PixelNear(image, width / 8, height / 2, kGreen, 2, true))
+            << "far, where nothing near was drawn";
+        EXPECT_TRUE(harness::PixelNear(image, width / 2, height / 2, kRed, 2, true))
+            << "near, in front of the far quad";
+        EXPECT_TRUE(harness::PixelNear(image, width - 2, height - 2, kRed, 2, true))
+            << "near, in the chain's far corner";
+        EXPECT_EQ(S_OK, chain->EndRender());
     }
 
     // A frame on the main back buffer; true when it holds the fill.
@@ -322,6 +383,78 @@ TEST_F(SwapChainTest, AChainThatAResizeLostIsMadeAgainByTheNextSizeThatFits)
     rendered = RenderedSize(chain, 240, 180);
     EXPECT_EQ(240, rendered.cx);
     EXPECT_EQ(180, rendered.cy);
+}
+
+// OnWindowResized also resets the main back buffer; what it answers is the chain's resize.
+TEST_F(SwapChainTest, OnWindowResizedAnswersTheChainsResizeNotTheMainReset)
+{
+    struct Case {
+        const char* what;
+        HRESULT chainResult;
+        HRESULT resetResult;
+    } cases[] = {
+        {"the chain cannot be made, the main reset succeeds", D3DERR_OUTOFVIDEOMEMORY, S_OK},
+        {"the chain is made, the main reset fails", S_OK, D3DERR_DEVICELOST},
+    };
+    harness::TestWindow& window = NewWindow(200, 100);
+    ISwapChain* chain = display->CreateSwapChain(window.Handle());
+    ASSERT_NE(nullptr, chain);
+    int width = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.SetClientSize(width += 20, 100);
+        if (FAILED(c.chainResult))
+            FailChains(c.chainResult);
+        if (FAILED(c.resetResult))
+            wrapper->QueueResetResult(c.resetResult);
+        const int resetsBefore = wrapper->ResetCalls();
+        EXPECT_EQ(c.chainResult, chain->OnWindowResized());
+        EXPECT_EQ(resetsBefore + 1, wrapper->ResetCalls()) << "the main back buffer was reset";
+
+        // Both come back once the device and the chain can be had again.
+        wrapper->SetSwapChainHook(nullptr);
+        ASSERT_EQ(S_OK, display->BeginScene());
+        display->EndScene(false);
+        ASSERT_EQ(S_OK, chain->OnWindowResized());
+        EXPECT_EQ(width, SizeOf(chain).cx);
+    }
+}
+
+// Resize makes an A8R8G8B8 chain, whatever the desktop's format that a new chain takes from
+// the main back buffer: its alpha stays in what it renders and in its screenshots, also after a
+// reset restores it.
+TEST_F(SwapChainTest, AResizedChainKeepsAlphaInWhatItRendersAndSaves)
+{
+    if (display->GetPresentParams().BackBufferFormat == D3DFMT_A8R8G8B8)
+        GTEST_SKIP() << "the desktop's format is A8R8G8B8 itself: a chain left in it would pass";
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, chain->Resize(160, 120));
+    const std::wstring path = TempFile(L"velumbra_chain_alpha.png");
+    files.push_back(path);
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "after a device reset" : "resized");
+        if (reset) {
+            ASSERT_EQ(S_OK, display->OnWindowResized());
+        }
+        ASSERT_EQ(S_OK, chain->BeginRender());
+        ASSERT_EQ(S_OK, display->BeginScene());
+        display->SetRenderTarget(0);
+        display->Clear(0x40FF0000, D3DCLEAR_TARGET);
+        display->EndScene(false);
+        D3DSURFACE_DESC desc = {};
+        ASSERT_EQ(S_OK, RecordOf(chain).heldBackBuffer->GetDesc(&desc));
+        EXPECT_EQ(D3DFMT_A8R8G8B8, desc.Format);
+        CpuImage image = BoundImage();
+        EXPECT_TRUE(harness::PixelNear(image, 80, 60, 0x40FF0000, 1, false)) << "alpha kept";
+
+        DeleteFileW(path.c_str());
+        ASSERT_EQ(S_OK, chain->SaveScreenshot(path.c_str()));
+        D3DXIMAGE_INFO info = {};
+        ASSERT_EQ(S_OK, D3DXGetImageInfoFromFileW(path.c_str(), &info));
+        EXPECT_EQ(D3DFMT_A8R8G8B8, info.Format) << "the screenshot has an alpha channel";
+        EXPECT_EQ(S_OK, chain->EndRender());
+    }
 }
 
 TEST_F(SwapChainTest, OnWindowResizedNeverShrinksTheMainBackBufferBelowTheMainWindow)
@@ -713,3 +846,52 @@ TEST_F(SwapChainTest, ALostDeviceTakesTheChainsObjectsAndKeepsTheChain)
     EXPECT_TRUE(display->DestroySwapChain(chain)) << "the object is still the display's";
 }
 
+// Depth-tested drawing into a chain uses the chain's own depth surface, as large as the
+// chain, however the chain came to its size: made, grown to a larger chain made before it,
+// resized, or restored after a device reset.
+TEST_F(SwapChainTest, DepthTestedDrawingIntoAChainHasADepthSurfaceOfTheChainsSize)
+{
+    struct Case {
+        const char* what;
+        std::function<ISwapChain*()> make;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"made", [this] { return NewChain(200, 100); }, 200, 100},
+        {"grown to the larger chain made before it",
+         [this] {
+             NewChain(320, 240);
+             return NewChain(200, 100);
+         },
+         320, 240},
+        {"resized",
+         [this] {
+             ISwapChain* chain = NewChain(200, 100);
+             EXPECT_EQ(S_OK, chain->Resize(260, 150));
+             return chain;
+         },
+         260, 150},
+        {"after a device reset",
+         [this] {
+             ISwapChain* chain = NewChain(200, 100);
+             EXPECT_EQ(S_OK, display->OnWindowResized());
+             return chain;
+         },
+         200, 100},
+        {"resized, then reset",
+         [this] {
+             ISwapChain* chain = NewChain(200, 100);
+             EXPECT_EQ(S_OK, chain->Resize(150, 260));
+             EXPECT_EQ(S_OK, display->OnWindowResized());
+             return chain;
+         },
+         150, 260},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetChainStatics();
+        ISwapChain* chain = c.make();
+        ASSERT_NE(nullptr, chain);
+        ExpectDepthTestedFrame(chain, c.width, c.height);
+    }
+}
