@@ -191,6 +191,12 @@ public:
     // are forgotten; when the chain's surface is still bound on the device, what target 0 means
     // now (the main back buffer, or another chain that renders) replaces it.
     void ReleaseSwapChainTarget(IDirect3DSurface9* backBuffer);
+    // Chains whose render bracket ended under them (a device reset, a resize or restore inside
+    // it): what was drawn after that landed elsewhere, which their EndRender and SaveScreenshot
+    // report until they begin again. The chain's own record has no room for it.
+    void MarkBracketCut(const CD3DSwapChain* chain);
+    bool IsBracketCut(const CD3DSwapChain* chain) const;
+    void ClearBracketCut(const CD3DSwapChain* chain);
 
     // Colour of the clear made at every change of render target; the module reads and writes
     // it directly.
@@ -260,6 +266,7 @@ private:
     int m_nChainWidth = 0;
     int m_nChainHeight = 0;
     std::vector<CD3DSwapChain*> m_SwapChains;
+    std::vector<const CD3DSwapChain*> m_CutBrackets;
     bool m_bLinearFilter = false;
     bool m_bDeviceLost = false;
     bool m_bResetPending = false;

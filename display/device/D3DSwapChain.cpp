@@ -12,6 +12,9 @@
 
 namespace {
 
+// What EndRender and SaveScreenshot answer for a bracket that ended under the chain.
+constexpr HRESULT kBracketCut = E_ABORT;
+
 // The largest width and height of any chain made so far; they only grow.
 void GrowSizeStatics(UINT width, UINT height)
 {
@@ -26,6 +29,8 @@ void GrowSizeStatics(UINT width, UINT height)
 CD3DSwapChain::~CD3DSwapChain()
 {
     ReleaseObjects();
+    if (m_pOwner)
+        m_pOwner->ClearBracketCut(this);
 }
 
 void CD3DSwapChain::RecordAutoDepthStencil()
@@ -83,6 +88,8 @@ HRESULT CD3DSwapChain::BeginRender()
 {
     if (!CDisplayD3D9::s_pDevice || !m_pD3DSwapChain || m_pHeldBackBuffer || !m_pOwner)
         return E_FAIL;
+    // A new bracket: whatever cut the last one short is old news.
+    m_pOwner->ClearBracketCut(this);
     // The bracket opens only once the back buffer is in hand: a failure leaves the display
     // drawing where it did.
     HRESULT hr = m_pD3DSwapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &m_pHeldBackBuffer);
@@ -99,14 +106,29 @@ HRESULT CD3DSwapChain::BeginRender()
 
 HRESULT CD3DSwapChain::EndRender()
 {
+    // The bracket ended under the chain: the rest of its frame was drawn elsewhere, and the
+    // chain shows none of it.
+    if (m_pOwner && m_pOwner->IsBracketCut(this)) {
+        m_pOwner->ClearBracketCut(this);
+        return kBracketCut;
+    }
     if (!m_pD3DSwapChain)
         return S_OK;
     HRESULT hr = m_pD3DSwapChain->Present(nullptr, nullptr, nullptr, nullptr, 0);
-    StopRendering();
+    LetGoOfBackBuffer();
     return hr;
 }
 
 void CD3DSwapChain::StopRendering()
+{
+    if (!m_pHeldBackBuffer)
+        return;
+    if (m_pOwner)
+        m_pOwner->MarkBracketCut(this);
+    LetGoOfBackBuffer();
+}
+
+void CD3DSwapChain::LetGoOfBackBuffer()
 {
     if (!m_pHeldBackBuffer)
         return;
@@ -117,6 +139,8 @@ void CD3DSwapChain::StopRendering()
 
 HRESULT CD3DSwapChain::SaveScreenshot(const wchar_t* path)
 {
+    if (m_pOwner && m_pOwner->IsBracketCut(this))
+        return kBracketCut;
     if (!m_pHeldBackBuffer)
         return E_FAIL;
     return D3DXSaveSurfaceToFileW(path, D3DXIFF_PNG, m_pHeldBackBuffer, nullptr, nullptr);

@@ -35,9 +35,12 @@ public:
     bool IsRendering() const { return m_pHeldBackBuffer != nullptr; }
 
 private:
-    // Ends a BeginRender bracket without presenting: the display lets go of the back buffer
-    // before it is released, so nothing is left pointing at it.
+    // Ends a BeginRender bracket under the chain, without presenting: the display lets go of
+    // the back buffer before it is released, so nothing is left pointing at it, and keeps the
+    // news for EndRender.
     void StopRendering();
+    // The back buffer handed back and released, as EndRender and StopRendering end a bracket.
+    void LetGoOfBackBuffer();
     // The depth surface and the chain at the size of the parameters; the chain's result.
     HRESULT CreateObjects();
     void RecordAutoDepthStencil();

@@ -85,6 +85,23 @@ void CDisplayD3D9::ReleaseSwapChainTarget(IDirect3DSurface9* backBuffer)
     ApplyViewport(&whole);
 }
 
+void CDisplayD3D9::MarkBracketCut(const CD3DSwapChain* chain)
+{
+    if (!IsBracketCut(chain))
+        m_CutBrackets.push_back(chain);
+}
+
+bool CDisplayD3D9::IsBracketCut(const CD3DSwapChain* chain) const
+{
+    return std::find(m_CutBrackets.begin(), m_CutBrackets.end(), chain) != m_CutBrackets.end();
+}
+
+void CDisplayD3D9::ClearBracketCut(const CD3DSwapChain* chain)
+{
+    m_CutBrackets.erase(std::remove(m_CutBrackets.begin(), m_CutBrackets.end(), chain),
+                        m_CutBrackets.end());
+}
+
 void CDisplayD3D9::ReleaseSwapChainObjects()
 {
     for (CD3DSwapChain* chain : m_SwapChains)

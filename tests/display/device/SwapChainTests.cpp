@@ -704,6 +704,75 @@ TEST_F(SwapChainTest, ReleasingAChainInsideItsBracketLeavesNothingBehind)
     }
 }
 
+// Whatever ends a chain's bracket under it ends it for good: what is drawn next lands on the
+// main back buffer, and the chain's SaveScreenshot and EndRender say so with E_ABORT and show
+// nothing in its window. The next bracket is whole again.
+TEST_F(SwapChainTest, ABracketEndedUnderItsChainIsReportedByEndRenderAndSaveScreenshot)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ISwapChain*)> cut;
+    };
+    const Case cases[] = {
+        {"a lost device that the next BeginScene resets",
+         [this](ISwapChain*) {
+             wrapper->QueuePresentResult(D3DERR_DEVICELOST);
+             wrapper->QueueCooperativeLevel(D3DERR_DEVICENOTRESET);
+             EXPECT_EQ(D3DERR_DEVICELOST, display->Present());
+         }},
+        {"the main window resized",
+         [this](ISwapChain*) { EXPECT_EQ(S_OK, display->OnWindowResized()); }},
+        {"another chain's window resized",
+         [this](ISwapChain*) {
+             ISwapChain* other = NewChain(64, 64);
+             ASSERT_NE(nullptr, other);
+             EXPECT_EQ(S_OK, other->OnWindowResized());
+             EXPECT_TRUE(display->DestroySwapChain(other));
+         }},
+        {"the chain resized",
+         [](ISwapChain* chain) { EXPECT_EQ(S_OK, chain->Resize(200, 100)); }},
+        {"the chain restored",
+         [](ISwapChain* chain) { EXPECT_EQ(S_OK, chain->Restore()); }},
+    };
+    WrapChains();
+    const std::wstring path = TempFile(L"velumbra_chain_cut.png");
+    files.push_back(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ISwapChain* chain = NewChain(200, 100);
+        ASSERT_NE(nullptr, chain);
+        ASSERT_EQ(S_OK, chain->BeginRender());
+        c.cut(chain);
+        EXPECT_TRUE(MainFrameLandsOnTheBackBuffer());
+        EXPECT_FALSE(CDisplayD3D9::s_bSwapChainActive);
+
+        auto* shown = static_cast<ForwardingSwapChain*>(RecordOf(chain).d3dSwapChain);
+        ASSERT_NE(nullptr, shown) << "the chain was made again";
+        DeleteFileW(path.c_str());
+        EXPECT_EQ(E_ABORT, chain->SaveScreenshot(path.c_str()));
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_EQ(E_ABORT, chain->EndRender());
+        EXPECT_EQ(0, shown->presentCalls) << "the chain showed a frame drawn elsewhere";
+        EXPECT_EQ(E_FAIL, chain->SaveScreenshot(path.c_str())) << "reported once, at the end";
+
+        const SIZE rendered = RenderedSize(chain, 200, 100);
+        EXPECT_EQ(200, rendered.cx) << "the next bracket draws into the chain";
+        EXPECT_EQ(1, shown->presentCalls) << "and shows it";
+        EXPECT_TRUE(display->DestroySwapChain(chain));
+    }
+
+    // A host that begins again without ending the cut bracket has a whole new one.
+    ISwapChain* chain = NewChain(200, 100);
+    ASSERT_NE(nullptr, chain);
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    ASSERT_EQ(S_OK, display->OnWindowResized());
+    ASSERT_EQ(S_OK, chain->BeginRender());
+    DrawFrame(200, 100, kBlue, kGreen, {0, 0, 200, 100});
+    EXPECT_EQ(200, BoundImage().width);
+    EXPECT_EQ(S_OK, chain->SaveScreenshot(path.c_str()));
+    EXPECT_EQ(S_OK, chain->EndRender());
+}
+
 // The two entries of the chain's destructor in g++'s table: complete object, then deleting.
 void ChainCompleteDestructor() __asm__("__ZN13CD3DSwapChainD1Ev");
 void ChainDeletingDestructor() __asm__("__ZN13CD3DSwapChainD0Ev");
