@@ -9,7 +9,7 @@ PACKAGES=(
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   cmake ninja-build googletest bison flex dpkg-dev xz-utils
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 ffmpeg
-  g++ pkg-config libfreetype-dev xfonts-wqy fonts-wqy-zenhei
+  g++ pkg-config libfreetype-dev xfonts-wqy fonts-wqy-zenhei xfonts-base
 )
 
 log() { echo "setup: $*" >&2; }

@@ -3,10 +3,12 @@
 // codes fill the first two rows of cells, each lead byte 0x81-0xFE one row from the fourth on
 // (one cell a trail byte 0x40-0xFE). GBK codes become Unicode through iconv's code page 936.
 //
-//   velumbra_atlas FONT[:FACE] mono|gray CELL OUT.bmp
+//   velumbra_atlas FONT[:FACE] mono|gray CELL OUT.bmp [HALF-FONT[:FACE]]
 //
 // mono: a bitmap font's strike of CELL pixels, ink as 1. gray: an outline font rendered at
-// CELL pixels, antialiased, its coverage as 0-15.
+// CELL pixels, antialiased, its coverage as 0-15. HALF-FONT, in the same mode and size, gives
+// the single-byte codes that it has glyphs for (a monospaced strike half a cell wide); FONT
+// gives the rest. No single-byte glyph inks past the left half of its cell.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -36,18 +38,30 @@ struct Options {
     bool mono = true;
     int cell = 0;
     std::string out;
+    std::string halfFont;   // empty: FONT gives every glyph
+    int halfFace = 0;
 };
+
+// "FILE" or "FILE:FACE".
+void SplitFace(std::string* font, int* face)
+{
+    const size_t colon = font->rfind(':');
+    if (colon != std::string::npos && colon + 1 < font->size() &&
+        font->find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+        *face = std::atoi(font->c_str() + colon + 1);
+        font->resize(colon);
+    }
+}
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
         return false;
     options->font = argv[1];
-    const size_t colon = options->font.rfind(':');
-    if (colon != std::string::npos && colon + 1 < options->font.size() &&
-        options->font.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
-        options->face = std::atoi(options->font.c_str() + colon + 1);
-        options->font.resize(colon);
+    SplitFace(&options->font, &options->face);
+    if (argc == 6) {
+        options->halfFont = argv[5];
+        SplitFace(&options->halfFont, &options->halfFace);
     }
     const std::string mode = argv[2];
     if (mode != "mono" && mode != "gray")
@@ -152,55 +166,142 @@ private:
     std::vector<unsigned char> m_pixels;
 };
 
+// A glyph's ink, trimmed to the pixels that carry any: values 0-1 or 0-15 row after row, with
+// the pen-relative column of its left edge and the rows it rises above the baseline.
+struct Ink {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    int advance = 0;
+    std::vector<unsigned char> values;
+
+    int At(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+};
+
 class GlyphRenderer {
 public:
-    GlyphRenderer(FT_Face face, const Options& options) : m_face(face), m_options(options) {}
+    // Half-width codes come from halfFace where it has them (a strike whose advance is the
+    // half cell), else from face.
+    GlyphRenderer(FT_Face face, FT_Face halfFace, const Options& options)
+        : m_face(face), m_halfFace(halfFace), m_options(options)
+    {
+    }
 
-    // Draws the code point's glyph into the cell whose top left is (cellX, cellY); half-width
-    // glyphs keep to the cell's left half. False when the font has no glyph for it.
+    // Draws the code point's glyph into the cell whose top left is (cellX, cellY). A half-width
+    // glyph stays inside the cell's left half: one wider than that is narrowed to fit. False
+    // when the font has no glyph for it.
     bool Draw(Atlas& atlas, uint32_t codePoint, bool halfWidth, int cellX, int cellY)
     {
-        const FT_UInt index = FT_Get_Char_Index(m_face, codePoint);
-        if (index == 0)
-            return false;
-        const FT_Int32 flags = FT_LOAD_RENDER | (m_options.mono ? FT_LOAD_TARGET_MONO : 0);
-        if (FT_Load_Glyph(m_face, index, flags) != 0)
-            return false;
-        const FT_GlyphSlot slot = m_face->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
         const int cell = m_options.cell;
         const int room = halfWidth ? cell / 2 : cell;
+        FT_Face face = m_face;
+        if (halfWidth && m_halfFace && FT_Get_Char_Index(m_halfFace, codePoint) != 0)
+            face = m_halfFace;
+        Ink ink;
+        if (!Render(face, codePoint, 1.0, &ink))
+            return false;
+        if (halfWidth && ink.width > room && FT_IS_SCALABLE(face)) {
+            // An outline is narrowed before it is rendered, so that it keeps its strokes.
+            Ink narrowed;
+            if (Render(face, codePoint, static_cast<double>(room) / ink.width, &narrowed))
+                ink = narrowed;
+        }
+        if (halfWidth && ink.width > room)
+            ink = Squeeze(ink, room);
+
+        // The baseline two pixels above the cell's bottom; a glyph that fits is moved inside.
+        // A glyph of a strike made for the room keeps its own place in it; any other
+        // half-width glyph is centred in its half cell.
+        const int baseline = cell - 2;
+        int x0 = ink.left + (cell - ink.advance) / 2;
+        if (halfWidth)
+            x0 = ink.advance == room ? ink.left : (room - ink.width) / 2;
+        int y0 = baseline - ink.top;
+        x0 = ink.width <= room ? std::clamp(x0, 0, room - ink.width) : 0;
+        y0 = ink.height <= cell ? std::clamp(y0, 0, cell - ink.height) : 0;
+        for (int y = 0; y < ink.height; ++y)
+            for (int x = 0; x < ink.width; ++x) {
+                const int px = x0 + x;
+                const int py = y0 + y;
+                if (px < 0 || py < 0 || px >= room || py >= cell)
+                    continue;
+                if (const int value = ink.At(x, y))
+                    atlas.Set(cellX + px, cellY + py, value);
+            }
+        return true;
+    }
+
+private:
+    // The glyph's ink at a horizontal scale (applied to outlines only).
+    bool Render(FT_Face face, uint32_t codePoint, double xScale, Ink* ink)
+    {
+        const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+        if (index == 0)
+            return false;
+        FT_Matrix matrix = {static_cast<FT_Fixed>(xScale * 0x10000), 0, 0, 0x10000};
+        FT_Set_Transform(face, xScale != 1.0 ? &matrix : nullptr, nullptr);
+        const FT_Int32 flags = FT_LOAD_RENDER | (m_options.mono ? FT_LOAD_TARGET_MONO : 0);
+        const bool loaded = FT_Load_Glyph(face, index, flags) == 0;
+        FT_Set_Transform(face, nullptr, nullptr);
+        if (!loaded)
+            return false;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
         const int width = static_cast<int>(bitmap.width);
         const int rows = static_cast<int>(bitmap.rows);
-        // The baseline two pixels above the cell's bottom; a glyph that fits is moved inside.
-        // Half-width glyphs of a proportional font are centred in their half cell.
-        const int baseline = cell - 2;
-        const int advance = static_cast<int>(slot->advance.x >> 6);
-        int x0 = halfWidth ? (room - width) / 2 : slot->bitmap_left + (cell - advance) / 2;
-        int y0 = baseline - slot->bitmap_top;
-        x0 = width <= room ? std::clamp(x0, 0, room - width) : 0;
-        y0 = rows <= cell ? std::clamp(y0, 0, cell - rows) : 0;
+        std::vector<unsigned char> values(static_cast<size_t>(width) * rows, 0);
+        int left = width, right = -1, top = rows, bottom = -1;
         for (int y = 0; y < rows; ++y) {
             const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
             for (int x = 0; x < width; ++x) {
-                const int px = x0 + x;
-                const int py = y0 + y;
-                if (px < 0 || py < 0 || px >= cell || py >= cell)
-                    continue;
                 int value = 0;
                 if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
                     value = (line[x / 8] >> (7 - x % 8)) & 1 ? (m_options.mono ? 1 : 15) : 0;
                 else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
                     value = m_options.mono ? (line[x] >= 128) : (line[x] * 15 + 127) / 255;
-                if (value)
-                    atlas.Set(cellX + px, cellY + py, value);
+                if (!value)
+                    continue;
+                values[static_cast<size_t>(y) * width + x] = static_cast<unsigned char>(value);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
         }
+        *ink = Ink();
+        ink->advance = static_cast<int>(slot->advance.x >> 6);
+        if (right < 0)
+            return true;   // a blank glyph (the space)
+        ink->width = right - left + 1;
+        ink->height = bottom - top + 1;
+        ink->left = slot->bitmap_left + left;
+        ink->top = slot->bitmap_top - top;
+        ink->values.resize(static_cast<size_t>(ink->width) * ink->height);
+        for (int y = 0; y < ink->height; ++y)
+            for (int x = 0; x < ink->width; ++x)
+                ink->values[static_cast<size_t>(y) * ink->width + x] =
+                    values[static_cast<size_t>(top + y) * width + left + x];
         return true;
     }
 
-private:
+    // A bitmap glyph narrowed to `width` columns: the columns that fall together keep the
+    // strongest ink of any of them, so that no stroke is lost.
+    static Ink Squeeze(const Ink& ink, int width)
+    {
+        Ink out = ink;
+        out.width = width;
+        out.values.assign(static_cast<size_t>(width) * ink.height, 0);
+        for (int y = 0; y < ink.height; ++y)
+            for (int x = 0; x < ink.width; ++x) {
+                unsigned char& target = out.values[static_cast<size_t>(y) * width + x * width / ink.width];
+                target = std::max(target, static_cast<unsigned char>(ink.At(x, y)));
+            }
+        return out;
+    }
+
     FT_Face m_face;
+    FT_Face m_halfFace;
     const Options& m_options;
 };
 
@@ -236,7 +337,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: velumbra_atlas FONT[:FACE] mono|gray CELL OUT.bmp\n");
+        std::fprintf(stderr, "usage: velumbra_atlas FONT[:FACE] mono|gray CELL OUT.bmp [HALF-FONT[:FACE]]\n");
         return 2;
     }
     Cp936 cp936;
@@ -245,20 +346,30 @@ int main(int argc, char** argv)
         return 1;
     }
     FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        std::fprintf(stderr, "velumbra_atlas: no FreeType\n");
+        return 1;
+    }
+    auto openFace = [&](const std::string& file, int index, FT_Face* face) {
+        if (FT_New_Face(library, file.c_str(), index, face) != 0) {
+            std::fprintf(stderr, "velumbra_atlas: cannot open %s\n", file.c_str());
+            return false;
+        }
+        if (!SelectSize(*face, options)) {
+            std::fprintf(stderr, "velumbra_atlas: %s has no %d-pixel %s size\n", file.c_str(),
+                         options.cell, options.mono ? "bitmap" : "outline");
+            return false;
+        }
+        return true;
+    };
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 ||
-        FT_New_Face(library, options.font.c_str(), options.face, &face) != 0) {
-        std::fprintf(stderr, "velumbra_atlas: cannot open %s\n", options.font.c_str());
+    FT_Face halfFace = nullptr;
+    if (!openFace(options.font, options.face, &face) ||
+        (!options.halfFont.empty() && !openFace(options.halfFont, options.halfFace, &halfFace)))
         return 1;
-    }
-    if (!SelectSize(face, options)) {
-        std::fprintf(stderr, "velumbra_atlas: %s has no %d-pixel %s size\n", options.font.c_str(),
-                     options.cell, options.mono ? "bitmap" : "outline");
-        return 1;
-    }
 
     Atlas atlas(options.cell, options.mono);
-    GlyphRenderer renderer(face, options);
+    GlyphRenderer renderer(face, halfFace, options);
     int drawn = 0;
     int missing = 0;
     auto drawCode = [&](const std::vector<unsigned char>& bytes, int cellRow, int cellColumn) {
@@ -281,6 +392,8 @@ int main(int argc, char** argv)
                 drawCode({static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)},
                          kFirstLeadRow + lead - kLeadFirst, trail - kTrailFirst);
 
+    if (halfFace)
+        FT_Done_Face(halfFace);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     if (!atlas.Write(options.out)) {

@@ -1,10 +1,13 @@
-// The atlases that the build renders from Debian's CJK fonts into the working directory: each
+// The atlases that the build renders from Debian's fonts into the working directory: each
 // opens as the font table's row, in the bit depth of its face, and a few glyphs look as they
 // must (blank space, a full-size ideograph, punctuation low on the left, narrow Latin in the
-// left half, antialiasing only in the 4-bit faces).
+// left half, antialiasing only in the 4-bit faces); every single-byte glyph keeps to the left
+// half of its cell, on the baseline that the ideographs share, and the euro sign is there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "display/text/GlyphBitmapFile.h"
@@ -16,6 +19,13 @@ struct Ink {
     int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
     bool partial = false;   // a value between none and full
 };
+
+std::string Hex(int code)
+{
+    char text[8];
+    std::snprintf(text, sizeof(text), "%02X", code);
+    return text;
+}
 
 Ink InkOf(GlyphBitmapFile& reader, int code)
 {
@@ -37,13 +47,16 @@ Ink InkOf(GlyphBitmapFile& reader, int code)
     return ink;
 }
 
+struct GeneratedFace {
+    int row;
+    int bits;
+};
+constexpr GeneratedFace kGeneratedFaces[] = {
+    {kFontGbk12, 1}, {kFontGbk16, 1}, {kFontGbk12Y, 4}, {kFontGbk16Y, 4}};
+
 TEST(GeneratedAtlases, EachFaceOpensWithGlyphsThatLookRight)
 {
-    const struct {
-        int row;
-        int bits;
-    } faces[] = {{kFontGbk12, 1}, {kFontGbk16, 1}, {kFontGbk12Y, 4}, {kFontGbk16Y, 4}};
-    for (const auto& face : faces) {
+    for (const auto& face : kGeneratedFaces) {
         const FontTableRow& row = kFontTable[face.row];
         SCOPED_TRACE(row.pszAtlasFile);
         GlyphBitmapFile reader;
@@ -80,6 +93,62 @@ TEST(GeneratedAtlases, EachFaceOpensWithGlyphsThatLookRight)
         std::vector<uint8_t> first(wen->pPixels, wen->pPixels + cell * cell);
         const GlyphRecord* a = reader.GetGlyph(0xB0A1);
         EXPECT_NE(first, std::vector<uint8_t>(a->pPixels, a->pPixels + cell * cell));
+    }
+}
+
+// A single-byte character advances half a cell: ink past that half lies under the next
+// character. Every single-byte cell is checked, drawn or not.
+TEST(GeneratedAtlases, SingleByteGlyphsKeepToTheirHalfCell)
+{
+    for (const auto& face : kGeneratedFaces) {
+        const FontTableRow& row = kFontTable[face.row];
+        SCOPED_TRACE(row.pszAtlasFile);
+        GlyphBitmapFile reader;
+        ASSERT_EQ(0, reader.Open(&row));
+        const int half = row.nCellSize / 2;
+        std::string crossing;
+        std::string blank;
+        for (int code = 0; code < 256; ++code) {
+            const Ink ink = InkOf(reader, code);
+            if (ink.count > 0 && ink.right >= half)
+                crossing += " 0x" + Hex(code) + " (to column " + std::to_string(ink.right) + ")";
+            if (code > 0x20 && code <= 0x80 && code != 0x7F && ink.count == 0)
+                blank += " 0x" + Hex(code);
+        }
+        EXPECT_EQ("", crossing) << "single-byte glyphs inked past column " << half - 1;
+        EXPECT_EQ("", blank) << "printable single-byte codes without a glyph";
+    }
+}
+
+TEST(GeneratedAtlases, LatinSitsOnTheBaseline)
+{
+    for (const auto& face : kGeneratedFaces) {
+        const FontTableRow& row = kFontTable[face.row];
+        SCOPED_TRACE(row.pszAtlasFile);
+        GlyphBitmapFile reader;
+        ASSERT_EQ(0, reader.Open(&row));
+        const int cell = row.nCellSize;
+        // The baseline, which the ideographs share, is two rows above the cell's bottom:
+        // letters without a descender end on the row above it, a descender reaches below it.
+        for (int flat : {'H', 'E', 'x', 'z', '1'})
+            EXPECT_EQ(cell - 3, InkOf(reader, flat).bottom) << static_cast<char>(flat);
+        for (int descending : {'g', 'p'})
+            EXPECT_GE(InkOf(reader, descending).bottom, cell - 2) << static_cast<char>(descending);
+    }
+}
+
+TEST(GeneratedAtlases, TheEuroSignHasItsGlyph)
+{
+    // 0x80 is the code page's euro sign, a single-byte code of its own.
+    for (const auto& face : kGeneratedFaces) {
+        const FontTableRow& row = kFontTable[face.row];
+        SCOPED_TRACE(row.pszAtlasFile);
+        GlyphBitmapFile reader;
+        ASSERT_EQ(0, reader.Open(&row));
+        const Ink euro = InkOf(reader, 0x80);
+        EXPECT_GT(euro.count, row.nCellSize / 2);
+        EXPECT_GE(euro.bottom - euro.top, row.nCellSize / 2) << "as tall as a capital";
+        EXPECT_LT(euro.right, row.nCellSize / 2);
     }
 }
 
