@@ -18,20 +18,9 @@ int GlyphBitmapFile::Open(const FontTableRow* row)
     m_pszAtlasFile = row->pszAtlasFile;
     m_nCellSize = row->nCellSize;
     m_pCodeRange = row->pCodeRange;
-    if (m_Stream.Open(m_pszAtlasFile) != 0)
-        return 1;
-
-    // Every cell of the layout must lie inside the pixels that the rows hold.
-    const long long gridWidth = 1LL * CellsPerRow(*m_pCodeRange) * m_nCellSize;
-    const long long gridHeight = 1LL * CellRowCount(*m_pCodeRange) * m_nCellSize;
-    const long long heldWidth =
-        8LL * m_Stream.GetBytesPerRow() / m_Stream.GetBitsPerPixel();
-    if (m_Stream.GetWidth() < gridWidth || heldWidth < gridWidth ||
-        m_Stream.GetHeight() < gridHeight) {
-        m_Stream.Close();
-        return 1;
-    }
-    return 0;
+    // An atlas smaller than the layout's grid is used as it is: the stream reads the pixels
+    // that its rows hold and gives 0 for the rest, so the cells it lacks are empty.
+    return m_Stream.Open(m_pszAtlasFile) != 0 ? 1 : 0;
 }
 
 void GlyphBitmapFile::ReadCell(int code, uint8_t* out)

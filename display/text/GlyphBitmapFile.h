@@ -32,8 +32,9 @@ public:
     GlyphBitmapFile& operator=(const GlyphBitmapFile&) = delete;
 
     // 0, or 1 when the row names no atlas, its cell does not fit the reader's scratch buffer,
-    // the file cannot be opened, or the atlas is too small for the row's cell grid. The glyphs
-    // kept from an earlier atlas are dropped either way.
+    // or the file cannot be opened. An atlas narrower or shorter than the row's cell grid opens:
+    // the cells or parts of cells that it lacks read empty. The glyphs kept from an earlier
+    // atlas are dropped either way.
     int Open(const FontTableRow* row);
     bool IsOpen() const { return m_Stream.IsOpen(); }
 

@@ -28,18 +28,6 @@ int GridWidth(const AtlasLayout& layout)
     return (pixels + perByte - 1) / perByte * perByte;
 }
 
-// Every code that has a cell in the range.
-std::vector<int> CodesOf(const CodeRange& range)
-{
-    std::vector<int> codes;
-    for (int c = 0; c < 256; ++c)
-        codes.push_back(c);
-    for (int lead = range.leadFirst; lead <= range.leadLast; ++lead)
-        for (int trail = range.trailFirst; trail <= range.trailLast; ++trail)
-            codes.push_back(lead << 8 | trail);
-    return codes;
-}
-
 } // namespace
 
 int FixturePixel(const AtlasLayout& layout, int code, int x, int y)
@@ -79,23 +67,34 @@ std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t d
     return out;
 }
 
+int FixtureImagePixel(const AtlasLayout& layout, int x, int y)
+{
+    const CodeRange& range = *layout.range;
+    const int perRow = CellsPerRow(range);
+    const int row = y / layout.cell;
+    const int column = x / layout.cell;
+    if (x < 0 || y < 0 || column >= perRow)
+        return 0;
+    const int firstLeadRow = 256 / perRow + 2;
+    int code = -1;
+    if (row * perRow + column < 256)
+        code = row * perRow + column;
+    else if (row >= firstLeadRow && row - firstLeadRow <= range.leadLast - range.leadFirst)
+        code = (range.leadFirst + row - firstLeadRow) << 8 | (range.trailFirst + column);
+    return code < 0 ? 0 : FixturePixel(layout, code, x % layout.cell, y % layout.cell);
+}
+
 std::vector<uint8_t> MakeAtlasFile(const AtlasLayout& layout)
 {
-    const int width = GridWidth(layout);
-    const int height = CellRowCount(*layout.range) * layout.cell;
+    const int width = layout.width > 0 ? layout.width : GridWidth(layout);
+    const int height = layout.height > 0 ? layout.height : CellRowCount(*layout.range) * layout.cell;
     const int bytesPerRow = width * layout.bits / 8;
-    std::vector<uint8_t> values(static_cast<size_t>(width) * height, 0);
-    for (int code : CodesOf(*layout.range)) {
-        int row = 0;
-        int column = 0;
-        if (!GlyphCellOf(*layout.range, code, &row, &column))
-            continue;
-        const int left = column * layout.cell;
-        for (int y = 0; y < layout.cell; ++y)
-            for (int x = 0; x < layout.cell; ++x)
-                values[static_cast<size_t>(row * layout.cell + y) * width + left + x] =
-                    static_cast<uint8_t>(FixturePixel(layout, code, x, y));
-    }
+    const int heldWidth = bytesPerRow * 8 / layout.bits;
+    std::vector<uint8_t> values(static_cast<size_t>(heldWidth) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < heldWidth; ++x)
+            values[static_cast<size_t>(y) * heldWidth + x] =
+                static_cast<uint8_t>(FixtureImagePixel(layout, x, y));
     std::vector<uint8_t> file = MakeAtlasHeader(width, height, layout.bits, 0);
     const size_t offset = file.size();
     Put32(file, 10, static_cast<uint32_t>(offset));
@@ -103,8 +102,8 @@ std::vector<uint8_t> MakeAtlasFile(const AtlasLayout& layout)
     Put32(file, 2, static_cast<uint32_t>(file.size()));
     for (int y = 0; y < height; ++y) {
         uint8_t* row = file.data() + offset + static_cast<size_t>(height - 1 - y) * bytesPerRow;
-        for (int x = 0; x < width; ++x) {
-            const uint8_t v = values[static_cast<size_t>(y) * width + x];
+        for (int x = 0; x < heldWidth; ++x) {
+            const uint8_t v = values[static_cast<size_t>(y) * heldWidth + x];
             if (layout.bits == 1)
                 row[x / 8] |= v ? (0x80 >> (x % 8)) : 0;
             else

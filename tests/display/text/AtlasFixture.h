@@ -24,12 +24,18 @@ struct AtlasLayout {
     int bits = 1;
     int face = 0;
     const CodeRange* range = &kGbkCodeRange;
+    // The image's size in pixels when it is not the whole grid (0: the grid's), cut from or
+    // padded to the grid at its top left. Rows keep width x bits / 8 bytes, rounded down.
+    int width = 0;
+    int height = 0;
 };
 
 // The value of the fixture's pixel (x, y) of a code's cell.
 int FixturePixel(const AtlasLayout& layout, int code, int x, int y);
-// The whole file. Width: the grid rounded up to whole bytes a row.
+// The whole file. Width: the grid rounded up to whole bytes a row, unless the layout gives one.
 std::vector<uint8_t> MakeAtlasFile(const AtlasLayout& layout);
+// The value of the fixture's image at (x, y) from the top left of its whole grid.
+int FixtureImagePixel(const AtlasLayout& layout, int x, int y);
 // A BMP header of the atlas form (62 bytes, and the palette of a 4-bit file) for any fields.
 std::vector<uint8_t> MakeAtlasHeader(int width, int height, int bits, uint32_t dataOffset);
 

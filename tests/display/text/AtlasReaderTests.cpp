@@ -1,6 +1,7 @@
 // The atlas reader on files the tests write: every pixel of 1- and 4-bit fixture atlases comes
-// back as written, headers that do not describe their file are refused, and a font whose atlas
-// (or shared reader) failed, or that was released, draws nothing.
+// back as written, headers that do not describe their file are refused, an atlas smaller than
+// its cell grid reads the cells it lacks empty, and a font whose atlas (or shared reader)
+// failed, or that was released, draws nothing.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -128,9 +129,6 @@ TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
         {withHeader(width, height, 24, 62), "24 bits a pixel"},
         {withHeader(width, height, 0, 62), "0 bits a pixel"},
         {withHeader(width, height, 2, 62), "2 bits a pixel"},
-        {withHeader(2284, height, 1, 62), "narrower than 191 cells"},
-        {withHeader(2292, height, 1, 62), "rows of whole bytes do not hold the last column"},
-        {withHeader(width, height - 12, 1, 62), "a cell row short"},
         {withHeader(width, -height, 1, 62), "rows stored top-down"},
         {withHeader(0, height, 1, 62), "no width"},
         {withHeader(width, 0, 1, 62), "no height"},
@@ -167,8 +165,63 @@ TEST_F(AtlasReaderTest, HostileHeadersAreRefused)
     const FontTableRow noRange = {written.back().c_str(), 12, nullptr};
     EXPECT_EQ(1, reader.Open(&noRange));
     EXPECT_EQ(1, reader.Open(nullptr));
-    const FontTableRow grid24 = {written.back().c_str(), 24, &kGbkCodeRange};
-    EXPECT_EQ(1, reader.Open(&grid24)) << "a 12-pixel atlas cannot hold 24-pixel cells";
+}
+
+TEST_F(AtlasReaderTest, AnAtlasSmallerThanItsGridReadsTheCellsItLacksEmpty)
+{
+    const int width = 2296;   // the 12-pixel 1-bit fixture's: 191 cells, rounded to whole bytes
+    const int height = 129 * 12;
+    const struct {
+        AtlasLayout image;   // the fixture, cut to the image's size
+        int cell;            // of the row that reads it
+        const char* what;
+    } cases[] = {
+        {{12, 1, 1, &kGbkCodeRange, 2284, height}, 12, "narrower than 191 cells"},
+        {{12, 1, 1, &kGbkCodeRange, 2292, height}, 12,
+         "rows of whole bytes do not hold the last column"},
+        {{12, 1, 1, &kGbkCodeRange, width, height - 12}, 12, "a cell row short"},
+        {{12, 1, 1, &kGbkCodeRange, width, 50 * 12 + 7}, 12, "cut inside a cell row"},
+        {{16, 4, 2, &kGbkCodeRange, 1001, 800}, 16, "a 4-bit atlas cut both ways"},
+        {{12, 4, 2, &kGb2312CodeRange, 500, 5 * 12}, 12, "a GB2312 atlas cut both ways"},
+        {{12, 1, 1, &kGbkCodeRange}, 24, "a 12-pixel atlas read as 24-pixel cells"},
+        {{12, 1, 1, &kGbkCodeRange, 8, 1}, 12, "one row of one byte"},
+    };
+    const std::vector<int> codes = {0,      1,      'A',    'a',    190,    191,    255,
+                                    0x8140, 0x81FD, 0x81FE, 0xA1A1, 0xB0A1, 0xB0FE, 0xC0FE,
+                                    0xFD40, 0xFE40, 0xFEFE};
+    for (const auto& c : cases) {
+        Write(L"small.bmp", MakeAtlasFile(c.image));
+        const FontTableRow row = {written.back().c_str(), c.cell, c.image.range};
+        GlyphBitmapFile reader;
+        ASSERT_EQ(0, reader.Open(&row)) << c.what;
+        EXPECT_TRUE(reader.IsOpen()) << c.what;
+        const int bits = c.image.bits;
+        const int heldWidth = (c.image.width > 0 ? c.image.width : width) * bits / 8 * 8 / bits;
+        const int heldHeight = c.image.height > 0 ? c.image.height : height;
+        int inked = 0;
+        for (int code : codes) {
+            int cellRow = 0;
+            int cellColumn = 0;
+            if (!GlyphCellOf(*c.image.range, code, &cellRow, &cellColumn))
+                continue;
+            const GlyphRecord* glyph = reader.GetGlyph(code);
+            int wrong = 0;
+            int ink = 0;
+            for (int y = 0; y < c.cell; ++y)
+                for (int x = 0; x < c.cell; ++x) {
+                    const int px = cellColumn * c.cell + x;
+                    const int py = cellRow * c.cell + y;
+                    const int expected = px < heldWidth && py < heldHeight
+                                             ? FixtureImagePixel(c.image, px, py)
+                                             : 0;
+                    wrong += glyph->pPixels[y * c.cell + x] != expected;
+                    ink += glyph->pPixels[y * c.cell + x] != 0;
+                }
+            EXPECT_EQ(0, wrong) << c.what << ": pixels of code 0x" << std::hex << code;
+            inked += ink > 0;
+        }
+        EXPECT_GT(inked, 0) << c.what << ": the cells it holds read as written";
+    }
 }
 
 TEST_F(AtlasReaderTest, AReadThatFailsGivesEmptyPixels)

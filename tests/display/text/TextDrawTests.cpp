@@ -1,13 +1,16 @@
 // Text on the real device with the fixture atlases: glyphs read back as the cells of their
 // codes in the face the size, style and flags choose; pens advance by the scaled cell; the
-// outlined face and outlined text; wide text draws the cells of its GBK bytes.
+// outlined face and outlined text; wide text draws the cells of its GBK bytes; a face on an
+// atlas smaller than its grid draws the cells the atlas holds.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "display/text/TextLayout.h"
 #include "display/textures/D3DTextureManager.h"
 #include "TextFixture.h"
 
@@ -196,6 +199,52 @@ TEST_F(TextDrawTest, WideTextDrawsTheCellsOfItsGbkBytes)
     for (size_t i = 0; i < narrow.pixels.size(); ++i)
         differing += (narrow.pixels[i] & 0xFFFFFF) != (widened.pixels[i] & 0xFFFFFF);
     EXPECT_EQ(0, differing) << "pixels that differ between the wide and the narrow text";
+}
+
+TEST_F(TextDrawTest, AFaceOnAnAtlasSmallerThanItsGridDrawsTheCellsItHas)
+{
+    // The 12-pixel 1-bit atlas lacks its last cell column and its cell rows from lead byte 0xC0
+    // on; the outlined face reads it through the same reader.
+    harness::TempFolder folder(L"velumbra_text_small_atlas");
+    for (int row : {kFontGbk12, kFontGbk16, kFontGbk12Y, kFontGbk16Y}) {
+        AtlasLayout layout = FixtureFolder::LayoutOf(row);
+        if (row == kFontGbk12) {
+            layout.width = 190 * 12;
+            layout.height = (3 + 0xC0 - 0x81) * 12;
+        }
+        const char* file = kFontTable[row].pszAtlasFile;
+        ASSERT_TRUE(folder.WriteFile(std::wstring(file, file + std::strlen(file)),
+                                     BytesOf(MakeAtlasFile(layout))));
+    }
+    display->Destroy();
+    ExpectDeviceReleased();
+    {
+        CurrentFolder inFolder(folder.Path());
+        ASSERT_EQ(S_OK, display->CreateWindowed(window->Handle(), kWidth, kHeight));
+    }
+    WrapDevice();
+
+    // 'A', an ideograph inside the atlas, one in the missing column, one past the last row.
+    const char* text = "A\xB0\xA1\xB0\xFE\xC0\xA1";
+    const harness::CpuImage image = Frame([&] {
+        display->DrawText(10, 20, text, kWhite, 12, 0);
+        display->DrawText(10, 60, text, kWhite, 12, kTextOutlinedSmall);
+    });
+    for (int top : {20, 60}) {
+        const int shift = top == 60 ? 1 : 0;   // the outlined glyph inside its border
+        EXPECT_EQ('A', GlyphAt(image, 10 + shift, top + shift).code) << "at " << top;
+        EXPECT_EQ(kFace12, GlyphAt(image, 10 + shift, top + shift).face) << "at " << top;
+        EXPECT_EQ(0xB0A1, GlyphAt(image, 16 + shift, top + shift).code) << "at " << top;
+        int inked = 0;
+        for (int y = top - 1; y < top + 15; ++y)
+            for (int x = 29; x < 54; ++x)
+                inked += !harness::PixelNear(image, x, y, kBlack);
+        EXPECT_EQ(0, inked) << "the cells the atlas lacks are empty, at " << top;
+    }
+    EXPECT_EQ(4, TheGlyphCache().SubCache(0).GetCount());
+    EXPECT_EQ(4, TheGlyphCache().SubCache(1).GetCount());
+
+    Recreate();   // back to the shared fixtures, closing this folder's atlases
 }
 
 TEST_F(TextDrawTest, NothingIsQueuedForNothingToDraw)
