@@ -294,7 +294,8 @@ private:
         out.values.assign(static_cast<size_t>(width) * ink.height, 0);
         for (int y = 0; y < ink.height; ++y)
             for (int x = 0; x < ink.width; ++x) {
-                unsigned char& target = out.values[static_cast<size_t>(y) * width + x * width / ink.width];
+                unsigned char& target =
+                    out.values[static_cast<size_t>(y) * width + x * width / ink.width];
                 target = std::max(target, static_cast<unsigned char>(ink.At(x, y)));
             }
         return out;
@@ -337,7 +338,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: velumbra_atlas FONT[:FACE] mono|gray CELL OUT.bmp [HALF-FONT[:FACE]]\n");
+        std::fprintf(stderr,
+                     "usage: velumbra_atlas FONT[:FACE] mono|gray CELL OUT.bmp [HALF-FONT[:FACE]]\n");
         return 2;
     }
     Cp936 cp936;

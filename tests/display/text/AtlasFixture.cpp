@@ -87,7 +87,8 @@ int FixtureImagePixel(const AtlasLayout& layout, int x, int y)
 std::vector<uint8_t> MakeAtlasFile(const AtlasLayout& layout)
 {
     const int width = layout.width > 0 ? layout.width : GridWidth(layout);
-    const int height = layout.height > 0 ? layout.height : CellRowCount(*layout.range) * layout.cell;
+    const int height =
+        layout.height > 0 ? layout.height : CellRowCount(*layout.range) * layout.cell;
     const int bytesPerRow = width * layout.bits / 8;
     const int heldWidth = bytesPerRow * 8 / layout.bits;
     std::vector<uint8_t> values(static_cast<size_t>(heldWidth) * height, 0);
