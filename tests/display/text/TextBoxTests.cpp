@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/text/TextLayout.h"
 #include "TextFixture.h"
 
 using namespace texttest;
@@ -95,6 +96,37 @@ TEST_F(TextBoxTest, LinesOutsideTheBoxAreLeftOut)
         ASSERT_EQ(quads, StagedQuads()) << c.what;
         if (!c.lines.empty()) {
             EXPECT_EQ(c.firstTop, Staged(0)[0].y) << c.what;
+        }
+    }
+    Drop();
+}
+
+TEST_F(TextBoxTest, AMiddleBlockLeavesTheSmallerHalfOfAnOddLeftoverAbove)
+{
+    // Lines of 10 and 2 bytes at size 12, in both kinds of box.
+    const struct {
+        int height;
+        int spacing;
+        int lines;   // drawn
+        float top;   // of the first
+    } cases[] = {
+        {31, 4, 2, 1},    // (31 + 4 - 2 x 16) / 2
+        {19, 4, 1, 3},    // (19 + 4 - 16) / 2
+        {27, 0, 2, 1},    // (27 - 24) / 2
+        {13, 0, 1, 0},    // (13 - 12) / 2
+    };
+    for (const auto& c : cases) {
+        for (bool rich : {false, true}) {
+            Drop();
+            if (rich)
+                display->DrawRichTextBox(0, 0, 60, c.height, "abcde~C1fghijkl", 12, c.spacing,
+                                         kTextMiddle);
+            else
+                display->DrawTextBox(0, 0, 60, c.height, "abcdefghijkl", 12, c.spacing, kWhite,
+                                     kTextMiddle);
+            const char* kind = rich ? " (rich)" : "";
+            ASSERT_EQ(c.lines == 2 ? 12 : 10, StagedQuads()) << c.height << kind;
+            EXPECT_EQ(c.top, Staged(0)[0].y) << c.height << kind;
         }
     }
     Drop();

@@ -149,6 +149,42 @@ TEST_F(TextDrawTest, OutlinedQuadsAreFourteenPixelsAtStyleZerosPens)
     Drop();
 }
 
+TEST_F(TextDrawTest, OutlinedGlyphsAreTheGlyphInsideABlackBorder)
+{
+    // Every pixel of two outlined glyphs: ink in the text's colour one pixel in from the
+    // quad's top left, black on each of the eight neighbours of ink, the background elsewhere.
+    const AtlasLayout layout = FixtureFolder::LayoutOf(kFontGbk12);
+    const struct {
+        int code;
+        const char* text;
+        int x;
+    } glyphs[] = {{'A', "A", 20}, {0xD6D0, "\xD6\xD0", 60}};
+    const harness::CpuImage image = Frame(
+        [&] {
+            for (const auto& g : glyphs)
+                display->DrawText(g.x, 30, g.text, kRed, 12, kTextOutlinedSmall);
+        },
+        kGrey);
+    auto ink = [&](int code, int i, int j) {
+        return i >= 0 && j >= 0 && i < 12 && j < 12 && FixturePixel(layout, code, j, i) != 0;
+    };
+    for (const auto& g : glyphs) {
+        std::string wrong;
+        for (int i = 0; i < 14; ++i)
+            for (int j = 0; j < 14; ++j) {
+                bool border = false;
+                for (int di = -1; di <= 1; ++di)
+                    for (int dj = -1; dj <= 1; ++dj)
+                        border = border || ink(g.code, i - 1 + di, j - 1 + dj);
+                const D3DCOLOR expected =
+                    ink(g.code, i - 1, j - 1) ? kRed : border ? kBlack : kGrey;
+                if (!harness::PixelNear(image, g.x + j, 30 + i, expected))
+                    wrong += " (" + std::to_string(j) + ", " + std::to_string(i) + ")";
+            }
+        EXPECT_EQ("", wrong) << "pixels of the outlined code 0x" << std::hex << g.code;
+    }
+}
+
 TEST_F(TextDrawTest, OutlinedTextDrawsFourShiftedCopiesThenTheText)
 {
     display->DrawTextOutlined(40, 50, "ab", kBlue, kRed, 12, 0);

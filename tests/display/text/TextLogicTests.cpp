@@ -74,6 +74,30 @@ TEST(GlyphCodes, AStringGivesAtMost254Codes)
     EXPECT_EQ(0xD6D0u, Decode(std::string(253, 'x') + "\xD6\xD0").back());
 }
 
+// 0x80, the code page's euro sign, is a character of one byte: a byte after it is a character
+// of its own, for the fonts and for the wrapper alike.
+TEST(GlyphCodes, TheEuroSignIsNoLeadByte)
+{
+    CDisplayD3D9 display;
+    const struct {
+        std::string text;
+        std::vector<uint32_t> codes;
+        std::vector<std::string> lines;   // wrapped at two bytes a line
+    } cases[] = {
+        {"\x80" "A", {0x80, 'A'}, {"\x80" "A"}},
+        {"a\x80" "A", {'a', 0x80, 'A'}, {"a\x80", "A"}},
+        {"A\x80\x80", {'A', 0x80, 0x80}, {"A\x80", "\x80"}},
+        {"\x80\x80" "\xB0\xA1", {0x80, 0x80, 0xB0A1}, {"\x80\x80", "\xB0\xA1"}},
+        {"a\x80\xB0\xA1", {'a', 0x80, 0xB0A1}, {"a\x80", "\xB0\xA1"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.codes, Decode(c.text)) << c.text;
+        display.WrapText(c.text.c_str(), 12, 12, 0);
+        EXPECT_EQ(c.lines, WrapLines()) << c.text;
+        EXPECT_EQ(1, WrapCharBytes(c.text.c_str() + c.text.find('\x80'))) << c.text;
+    }
+}
+
 // --- cells --------------------------------------------------------------------------------------
 
 TEST(GlyphCells, CodeToCellInBothRanges)
@@ -234,6 +258,29 @@ TEST_F(TextWrapTest, WrapTable)
     EXPECT_TRUE(WrapLines().empty());
 }
 
+TEST_F(TextWrapTest, ABudgetBelowTwoBytesWrapsNothing)
+{
+    // A line must hold a double-byte character: below two bytes the wrap gives 0 and keeps the
+    // lines of the wrap before it.
+    const struct {
+        int maxWidth;
+        int size;
+        int budget;
+    } cases[] = {
+        {5, 12, 0}, {6, 12, 1}, {11, 12, 1}, {1, 2, 1}, {1, 3, 1}, {7, 14, 1}, {12, 12, 2},
+        {2, 2, 2},  {2, 3, 2},
+    };
+    for (const auto& c : cases) {
+        display.WrapText("abcdef", 6000, 12, 0);
+        int height = -1;
+        const std::vector<std::string> lines = Wrap("abc", c.maxWidth, c.size, 0, &height);
+        const std::vector<std::string> expected =
+            c.budget < 2 ? std::vector<std::string>{"abcdef"} : std::vector<std::string>{"ab", "c"};
+        EXPECT_EQ(expected, lines) << c.maxWidth << " at size " << c.size;
+        EXPECT_EQ(c.budget < 2 ? 0 : 2 * c.size, height) << c.maxWidth << " at size " << c.size;
+    }
+}
+
 TEST_F(TextWrapTest, LinesStayInsideTheLineBuffer)
 {
     int height = 0;
@@ -338,6 +385,29 @@ TEST(TextBoxPlacement, VisibleLinesAndVerticalStart)
     EXPECT_TRUE(TextBoxLineShown(17, 12, 30));
     EXPECT_FALSE(TextBoxLineShown(19, 12, 30));
     EXPECT_FALSE(TextBoxLineShown(-1, 12, 30));
+}
+
+TEST(TextBoxPlacement, AMiddleBlockLeavesTheSmallerHalfOfAnOddLeftoverAbove)
+{
+    const struct {
+        int lines;
+        int height;
+        int size;
+        int spacing;
+        int visible;
+        int start;
+    } cases[] = {
+        {5, 31, 12, 4, 2, 1},   // (35 - 32) / 2
+        {1, 31, 12, 4, 1, 9},   // (35 - 16) / 2
+        {2, 27, 12, 0, 2, 1},   // (27 - 24) / 2
+        {1, 13, 12, 0, 1, 0},   // (13 - 12) / 2
+        {3, 99, 16, 5, 3, 20},   // (104 - 63) / 2
+    };
+    for (const auto& c : cases) {
+        const TextBoxPlacement p = PlaceTextBox(c.lines, c.height, c.size, c.spacing, kTextMiddle);
+        EXPECT_EQ(c.visible, p.visible) << c.lines << " lines in " << c.height;
+        EXPECT_EQ(c.start, p.start) << c.lines << " lines in " << c.height;
+    }
 }
 
 TEST(TextBoxPlacement, LeftOffsets)
