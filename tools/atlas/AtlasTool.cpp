@@ -195,25 +195,13 @@ public:
     {
         const int cell = m_options.cell;
         const int room = halfWidth ? cell / 2 : cell;
-        FT_Face face = m_face;
-        if (halfWidth && m_halfFace && FT_Get_Char_Index(m_halfFace, codePoint) != 0)
-            face = m_halfFace;
         Ink ink;
-        if (!Render(face, codePoint, 1.0, &ink))
+        if (!Load(codePoint, halfWidth, &ink))
             return false;
-        if (halfWidth && ink.width > room && FT_IS_SCALABLE(face)) {
-            // An outline is narrowed before it is rendered, so that it keeps its strokes.
-            Ink narrowed;
-            if (Render(face, codePoint, static_cast<double>(room) / ink.width, &narrowed))
-                ink = narrowed;
-        }
-        if (halfWidth && ink.width > room)
-            ink = Squeeze(ink, room);
 
-        // The baseline two pixels above the cell's bottom; a glyph that fits is moved inside.
-        // A glyph of a strike made for the room keeps its own place in it; any other
-        // half-width glyph is centred in its half cell.
-        const int baseline = cell - 2;
+        // A glyph that fits is moved inside the cell. A glyph of a strike made for the room
+        // keeps its own place in it; any other half-width glyph is centred in its half cell.
+        const int baseline = Baseline();
         int x0 = ink.left + (cell - ink.advance) / 2;
         if (halfWidth)
             x0 = ink.advance == room ? ink.left : (room - ink.width) / 2;
@@ -232,7 +220,48 @@ public:
         return true;
     }
 
+    // The row below the baseline, shared by every glyph of the atlas: as low as the Latin
+    // descenders let it lie, so that none of them is pushed up out of line, but not so low that
+    // a capital leaves the cell.
+    int Baseline()
+    {
+        if (m_baseline >= 0)
+            return m_baseline;
+        const int cell = m_options.cell;
+        int descent = 0;
+        for (char c : std::string("gjpqy")) {
+            Ink ink;
+            if (Load(static_cast<unsigned char>(c), true, &ink))
+                descent = std::max(descent, ink.height - ink.top);
+        }
+        Ink capital;
+        const int ascent = Load('H', true, &capital) ? capital.top : 0;
+        m_baseline = std::clamp(cell - descent, std::min(ascent, cell), cell);
+        return m_baseline;
+    }
+
 private:
+    // The glyph as it goes into its cell: a half-width one from the half-width face where that
+    // has it, narrowed to the half cell when it is wider.
+    bool Load(uint32_t codePoint, bool halfWidth, Ink* ink)
+    {
+        const int room = halfWidth ? m_options.cell / 2 : m_options.cell;
+        FT_Face face = m_face;
+        if (halfWidth && m_halfFace && FT_Get_Char_Index(m_halfFace, codePoint) != 0)
+            face = m_halfFace;
+        if (!Render(face, codePoint, 1.0, ink))
+            return false;
+        if (halfWidth && ink->width > room && FT_IS_SCALABLE(face)) {
+            // An outline is narrowed before it is rendered, so that it keeps its strokes.
+            Ink narrowed;
+            if (Render(face, codePoint, static_cast<double>(room) / ink->width, &narrowed))
+                *ink = narrowed;
+        }
+        if (halfWidth && ink->width > room)
+            *ink = Squeeze(*ink, room);
+        return true;
+    }
+
     // The glyph's ink at a horizontal scale (applied to outlines only).
     bool Render(FT_Face face, uint32_t codePoint, double xScale, Ink* ink)
     {
@@ -304,6 +333,7 @@ private:
     FT_Face m_face;
     FT_Face m_halfFace;
     const Options& m_options;
+    int m_baseline = -1;   // chosen at the first glyph
 };
 
 bool SelectSize(FT_Face face, const Options& options)

@@ -2,7 +2,8 @@
 // opens as the font table's row, in the bit depth of its face, and a few glyphs look as they
 // must (blank space, a full-size ideograph, punctuation low on the left, narrow Latin in the
 // left half, antialiasing only in the 4-bit faces); every single-byte glyph keeps to the left
-// half of its cell, on the baseline that the ideographs share, and the euro sign is there.
+// half of its cell, the Latin letters share a baseline with their descenders in place, and
+// the euro sign is there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,7 +121,7 @@ TEST(GeneratedAtlases, SingleByteGlyphsKeepToTheirHalfCell)
     }
 }
 
-TEST(GeneratedAtlases, LatinSitsOnTheBaseline)
+TEST(GeneratedAtlases, LatinSharesOneBaselineAndKeepsItsDescenders)
 {
     for (const auto& face : kGeneratedFaces) {
         const FontTableRow& row = kFontTable[face.row];
@@ -128,12 +129,25 @@ TEST(GeneratedAtlases, LatinSitsOnTheBaseline)
         GlyphBitmapFile reader;
         ASSERT_EQ(0, reader.Open(&row));
         const int cell = row.nCellSize;
-        // The baseline, which the ideographs share, is two rows above the cell's bottom:
-        // letters without a descender end on the row above it, a descender reaches below it.
-        for (int flat : {'H', 'E', 'x', 'z', '1'})
-            EXPECT_EQ(cell - 3, InkOf(reader, flat).bottom) << static_cast<char>(flat);
-        for (int descending : {'g', 'p'})
-            EXPECT_GE(InkOf(reader, descending).bottom, cell - 2) << static_cast<char>(descending);
+        // Letters without a descender end on the row above the baseline; the descenders hang
+        // from the x-height as the font draws them, none pushed up to fit, and the deepest
+        // reaches the cell's last row.
+        const Ink x = InkOf(reader, 'x');
+        for (int flat : {'H', 'E', 'z', '1'})
+            EXPECT_EQ(x.bottom, InkOf(reader, flat).bottom) << static_cast<char>(flat);
+        int deepest = 0;
+        for (int descending : {'g', 'j', 'p', 'q', 'y'}) {
+            const Ink ink = InkOf(reader, descending);
+            if (descending != 'j') {
+                EXPECT_EQ(x.top, ink.top) << static_cast<char>(descending) << " from the x-height";
+            }
+            EXPECT_GT(ink.bottom, x.bottom) << static_cast<char>(descending);
+            deepest = std::max(deepest, ink.bottom);
+        }
+        EXPECT_EQ(cell - 1, deepest);
+        if (face.bits == 1) {
+            EXPECT_EQ(cell - 3, x.bottom) << "the fixed strikes descend two rows";
+        }
     }
 }
 
