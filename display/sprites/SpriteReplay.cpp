@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/textures/StagedTextureWrites.h"
 #include "effects/IShader.h"
 #include "effects/IShaderDefines.h"
 
@@ -275,6 +276,8 @@ void SpriteRender::UnbindTextures()
 void SpriteRender::ReplayCommand(SpriteCommand& command, D3DVIEWPORT9* current)
 {
     if (SpriteCommand::IsDrawType(command.nType)) {
+        // Texels written since the last draw (new glyphs) reach their textures first.
+        UploadStagedTextureWrites();
         if (PrepareDraw(command, current))
             ExecuteDraw(command);
         command.Release();

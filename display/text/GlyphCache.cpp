@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/image/RawImage.h"
 #include "display/textures/D3DTextureManager.h"
 #include "GlyphBitmapFile.h"
 #include "GlyphRaster.h"
@@ -19,6 +18,11 @@ GlyphSubCache::GlyphSubCache()
 {
     m_Head.pNext = &m_Tail;
     m_Tail.pPrev = &m_Head;
+}
+
+GlyphSubCache::~GlyphSubCache()
+{
+    ForgetStagedTextureWrites(this);
 }
 
 bool GlyphSubCache::SetUp(int cellSize)
@@ -38,6 +42,8 @@ bool GlyphSubCache::SetUp(int cellSize)
     // A new texture holds no glyph yet: every cell starts free.
     m_Slots.assign(kKeyCount, Slot{false, nullptr});
     m_Nodes.assign(static_cast<size_t>(m_nCapacity), GlyphNode{});
+    m_Texels.assign(static_cast<size_t>(kTextureSize) * kTextureSize, 0);
+    m_nStagedTop = m_nStagedBottom = 0;
     m_Head.pNext = &m_Tail;
     m_Tail.pPrev = &m_Head;
     m_nCount = 0;
@@ -46,6 +52,10 @@ bool GlyphSubCache::SetUp(int cellSize)
 
 void GlyphSubCache::Reset()
 {
+    ForgetStagedTextureWrites(this);
+    m_nStagedTop = m_nStagedBottom = 0;
+    m_Texels.clear();
+    m_Texels.shrink_to_fit();
     if (m_hTexture != 0)
         TextureManager().Release(m_hTexture);
     m_hTexture = 0;
@@ -130,30 +140,47 @@ void GlyphSubCache::Rasterize(GlyphBitmapFile* reader, int code, bool outlined, 
     }
     const int width = glyph->nWidth + (outlined ? 2 : 0);
     const int height = glyph->nHeight + (outlined ? 2 : 0);
-    std::vector<uint16_t> texels(static_cast<size_t>(width) * height);
+    m_Glyph.resize(static_cast<size_t>(width) * height);
     if (outlined)
-        RasterizeGlyphOutlined(*glyph, texels.data());
+        RasterizeGlyphOutlined(*glyph, m_Glyph.data());
     else
-        RasterizeGlyphPlain(*glyph, texels.data());
+        RasterizeGlyphPlain(*glyph, m_Glyph.data());
 
     // What does not fit the cell stays out of the neighbouring cells.
     const int keptWidth = std::min(width, m_nCellSize);
     const int keptHeight = std::min(height, m_nCellSize);
     node->width = static_cast<uint8_t>(std::min(width, 255));
     node->height = static_cast<uint8_t>(std::min(height, 255));
-    RawImage* image = CreateRawImage(keptWidth, keptHeight, PIXEL_FORMAT_A4R4G4B4);
-    CD3DTexture* texture = TextureManager().GetTexture(m_hTexture);
-    if (!image || !texture) {
-        FreeRawImage(&image);
+    if (m_Texels.empty())
         return;
-    }
     for (int row = 0; row < keptHeight; ++row) {
-        auto* target = reinterpret_cast<uint16_t*>(image->pixels + row * image->pitch);
-        std::copy(texels.begin() + row * width, texels.begin() + row * width + keptWidth,
-                  target);
+        const auto from = m_Glyph.begin() + row * width;
+        std::copy(from, from + keptWidth,
+                  m_Texels.begin() + (node->y + row) * m_nTextureSize + node->x);
     }
-    texture->LoadImage(node->x, node->y, image);
-    FreeRawImage(&image);
+    if (!HasStagedRows()) {
+        m_nStagedTop = node->y;
+        m_nStagedBottom = node->y + keptHeight;
+        NoteStagedTextureWrites(this);
+    } else {
+        m_nStagedTop = std::min<int>(m_nStagedTop, node->y);
+        m_nStagedBottom = std::max<int>(m_nStagedBottom, node->y + keptHeight);
+    }
+}
+
+void GlyphSubCache::UploadStagedWrites()
+{
+    ForgetStagedTextureWrites(this);
+    const int top = m_nStagedTop;
+    const int rows = m_nStagedBottom - m_nStagedTop;
+    m_nStagedTop = m_nStagedBottom = 0;
+    CD3DTexture* texture = TextureManager().GetTexture(m_hTexture);
+    if (rows <= 0 || !texture || m_Texels.empty())
+        return;
+    // Whole rows: one rectangle, and the texels beside the new cells are the texture's own.
+    texture->UpdateRect(0, top, m_nTextureSize, rows,
+                        m_Texels.data() + static_cast<size_t>(top) * m_nTextureSize,
+                        m_nTextureSize * static_cast<int>(sizeof(uint16_t)), D3DFMT_A4R4G4B4);
 }
 
 GlyphNode* GlyphSubCache::Get(GlyphBitmapFile* reader, int code, int style)

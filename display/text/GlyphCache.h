@@ -3,11 +3,17 @@
 // cells hold the glyphs drawn lately. A glyph is rasterized into a cell at its first use; when
 // a texture is full the least recently used cell is taken for the next new glyph.
 //
+// A new glyph is rasterized into a copy of the texture in system memory; the rows that changed
+// reach the texture in one upload before the next draw (StagedTextureWrites.h). Every draw
+// therefore reads each cell as it stands at that draw, as if each glyph had been uploaded on
+// its own, while a string or a frame of new glyphs locks the texture once.
+//
 // The textures live in the managed pool and survive resets, but not the device: the display
 // empties the cache when it lets the device go.
 #include <cstdint>
 #include <vector>
 
+#include "display/textures/StagedTextureWrites.h"
 #include "display/textures/TextureHandle.h"
 
 class GlyphBitmapFile;
@@ -20,14 +26,14 @@ struct GlyphNode {
     GlyphNode* pPrev;
 };
 
-class GlyphSubCache {
+class GlyphSubCache final : public IStagedTextureWriter {
 public:
     static constexpr int kTextureSize = 512;
     static constexpr int kStyles = 3;
     static constexpr int kKeyCount = 65536 * kStyles;
 
     GlyphSubCache();
-    ~GlyphSubCache() = default;
+    virtual ~GlyphSubCache();
     GlyphSubCache(const GlyphSubCache&) = delete;
     GlyphSubCache& operator=(const GlyphSubCache&) = delete;
 
@@ -37,7 +43,8 @@ public:
     void Reset();
 
     // The node whose cell holds the code's glyph in the style, rasterizing it there first when
-    // it is not cached (outlined for style 2). Null for a style outside 0-2 or without texture.
+    // it is not cached (outlined for style 2); the texture has the glyph by the next draw.
+    // Null for a style outside 0-2 or without texture.
     GlyphNode* Get(GlyphBitmapFile* reader, int code, int style);
     // The node of a key: the cached one (*fresh false), a free cell, or the least recently
     // used one taken over (*fresh true). Moves it to the front. Null for a key out of range or
@@ -54,6 +61,9 @@ public:
     const GlyphNode* LeastRecent() const;
     const GlyphNode* Find(int key) const;
 
+    // The rows rasterized since the last upload, into the texture at once.
+    void UploadStagedWrites() override;
+
 private:
     struct Slot {
         bool bUsed;
@@ -63,6 +73,7 @@ private:
     void Unlink(GlyphNode* node);
     void PushFront(GlyphNode* node);
     void Rasterize(GlyphBitmapFile* reader, int code, bool outlined, GlyphNode* node);
+    bool HasStagedRows() const { return m_nStagedTop < m_nStagedBottom; }
 
     TextureHandle m_hTexture = 0;
     int m_nCellSize = 0;
@@ -71,6 +82,11 @@ private:
     int m_nCapacity = 0;
     std::vector<Slot> m_Slots;        // kKeyCount entries once set up
     std::vector<GlyphNode> m_Nodes;   // one a cell
+    // The texture's texels as the cells hold them, and the rows not yet uploaded.
+    std::vector<uint16_t> m_Texels;
+    int m_nStagedTop = 0;
+    int m_nStagedBottom = 0;
+    std::vector<uint16_t> m_Glyph;    // one glyph as rasterized
     GlyphNode m_Head = {};
     GlyphNode m_Tail = {};
     int m_nCount = 0;
