@@ -40,6 +40,7 @@ void BmpFileStream::Close()
         m_pFile = nullptr;
     }
     m_nColorCount = m_nWidth = m_nHeight = m_nBytesPerRow = m_nDataOffset = 0;
+    m_Rows.clear();
 }
 
 int BmpFileStream::Open(const char* path)
@@ -117,16 +118,27 @@ void BmpFileStream::ReadPixels(int x, int y, int width, int height, uint8_t* out
     const int bottom = static_cast<int>(std::min<long long>(0LL + y + height, m_nHeight));
     if (left >= right || top >= bottom)
         return;
-    const int firstByte = left * bits / 8;
-    const int lastByte = (right * bits + 7) / 8;   // exclusive
-    std::vector<uint8_t> row(static_cast<size_t>(m_nBytesPerRow));
+    // The block's rows in one read: a seek empties the stream's buffer, so a seek and a read
+    // a row would cost a read of the file each.
+    const size_t bytesRead = ReadRows(top, bottom);
+    const size_t lastByte = static_cast<size_t>(right * bits + 7) / 8;   // exclusive
     for (int iy = top; iy < bottom; ++iy) {
-        const size_t count = static_cast<size_t>(lastByte - firstByte);
-        if (std::fseek(m_pFile, RowOffset(iy) + firstByte, SEEK_SET) != 0 ||
-            std::fread(row.data() + firstByte, 1, count, m_pFile) != count)
+        // Stored bottom-up: the block's lowest row comes first.
+        const size_t rowStart = static_cast<size_t>(bottom - 1 - iy) * m_nBytesPerRow;
+        if (rowStart + lastByte > bytesRead)
             continue;   // that row stays empty
+        const uint8_t* row = m_Rows.data() + rowStart;
         uint8_t* target = out + static_cast<size_t>(iy - y) * width;
         for (int ix = left; ix < right; ++ix)
-            target[ix - x] = static_cast<uint8_t>(PixelOf(row.data(), ix));
+            target[ix - x] = static_cast<uint8_t>(PixelOf(row, ix));
     }
+}
+
+size_t BmpFileStream::ReadRows(int top, int bottom)
+{
+    const size_t bytes = static_cast<size_t>(bottom - top) * m_nBytesPerRow;
+    m_Rows.resize(bytes);
+    if (std::fseek(m_pFile, RowOffset(bottom - 1), SEEK_SET) != 0)
+        return 0;
+    return std::fread(m_Rows.data(), 1, bytes, m_pFile);
 }

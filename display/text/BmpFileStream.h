@@ -2,8 +2,10 @@
 // An atlas file kept open for reading glyph pixels: a Windows BMP of 1 or 4 bits a pixel, rows
 // stored bottom-up and not padded. Only the pixel-data offset, the size and the bit depth of the
 // header are used; they are checked against the file before anything is read through them.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class BmpFileStream {
 public:
@@ -25,8 +27,8 @@ public:
     // fails, 0.
     int GetPixel(int x, int y);
     // A block of width x height pixels with its top left at (x, y), row after row into out
-    // (one value a byte). Reads each row's bytes at once; pixels outside the image, or of rows
-    // that cannot be read, are 0.
+    // (one value a byte). Reads the block's whole rows at once; pixels outside the image, or of
+    // rows that cannot be read, are 0.
     void ReadPixels(int x, int y, int width, int height, uint8_t* out);
 
     int GetColorCount() const { return m_nColorCount; }
@@ -40,6 +42,9 @@ private:
     // Byte offset in the file of the row that holds image row y (from the top).
     long RowOffset(int y) const;
     int PixelOf(const uint8_t* row, int x) const;
+    // Reads the image rows top .. bottom - 1 into m_Rows as stored, the lowest first; the
+    // bytes that the file gave.
+    size_t ReadRows(int top, int bottom);
 
     int m_nColorCount = 0;
     int m_nWidth = 0;
@@ -47,4 +52,5 @@ private:
     int m_nBytesPerRow = 0;
     int m_nDataOffset = 0;
     FILE* m_pFile = nullptr;
+    std::vector<uint8_t> m_Rows;   // the rows of the last read
 };
