@@ -7,7 +7,8 @@
 //   cycling    4,000 distinct ideographs drawn in turn, 2,000 a frame: more than a glyph-cache
 //              texture holds, so every glyph is rasterised and uploaded again, while
 //              ID3DXFont, which never forgets a glyph, finds them all after the first cycle;
-//   first-use  ideographs that neither path has drawn before in the process, 1,000 a frame;
+//   first-use  ideographs that neither path has drawn before in the process, 1,000 a frame, in
+//              an order that jumps between the atlas's rows of cells as running text does;
 //   latin      the 95 printable ASCII characters once each, on caches that hold none of them:
 //              before each frame, untimed, ID3DXFont is made anew and the module's font is
 //              made anew on its atlas while its cache texture is filled with ideographs.
@@ -368,7 +369,7 @@ void MeasureSize(Bench& b, int size)
     }
     const Path ours = DisplayPath(b, size);
     const Path theirs = D3DXPath(b, &font);
-    const std::vector<int>& codes = b.ideographs;
+    std::vector<int> codes = b.ideographs;
 
     const Scene warm = WarmScene(codes);
     Measure(b, "warm", size, ours, theirs, 3, 15, [&](int) { return warm; });
@@ -381,6 +382,13 @@ void MeasureSize(Bench& b, int size)
 
     const size_t fresh = 300 + kCycle;
     const int perFrame = 1000;
+    std::vector<int> unseen(codes.begin() + static_cast<long>(fresh), codes.end());
+    unsigned seed = 2024;
+    for (size_t i = unseen.size(); i > 1; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(unseen[i - 1], unseen[(seed >> 8) % i]);
+    }
+    std::copy(unseen.begin(), unseen.end(), codes.begin() + static_cast<long>(fresh));
     const int firstUseFrames = static_cast<int>((codes.size() - fresh) / perFrame);
     Measure(b, "first-use", size, ours, theirs, 2, std::min(firstUseFrames, 16) - 2, [&](int f) {
         return IdeographScene(codes, fresh + static_cast<size_t>(f) * perFrame, perFrame,
