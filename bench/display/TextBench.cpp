@@ -10,8 +10,10 @@
 //   first-use  ideographs that neither path has drawn before in the process, 1,000 a frame, in
 //              an order that jumps between the atlas's rows of cells as running text does;
 //   latin      the 95 printable ASCII characters once each, on caches that hold none of them:
-//              before each frame, untimed, ID3DXFont is made anew and the module's font is
-//              made anew on its atlas while its cache texture is filled with ideographs.
+//              before each frame, untimed, ID3DXFont is made anew, and so is a font of the
+//              module on its atlas (a new reader), whose cache texture is then filled with
+//              ideographs; the frame draws through that font's DrawText, the call that
+//              IDisplay::DrawText makes.
 // Figures of a frame:
 //   cpu    from the first call of the frame to the last (IDisplay::BeginScene to
 //          IDisplay::EndScene; IDirect3DDevice9::BeginScene to IDirect3DDevice9::EndScene);
@@ -321,6 +323,8 @@ Path D3DXPath(Bench& b, ID3DXFont** font)
         b.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
     };
     path.draw = [&b, font](const Scene& scene, size_t s) {
+        if (!*font)
+            return;
         RECT box = {0, static_cast<LONG>(s * 5 % kTarget), kTarget, kTarget};
         (*font)->DrawTextW(b.sprite, scene.wide[s].c_str(), -1, &box, DT_NOCLIP, kWhite);
     };
@@ -398,34 +402,34 @@ void MeasureSize(Bench& b, int size)
     // Latin on caches without it: a new ID3DXFont, and a new font of the module (a new atlas
     // reader) drawing into a cache texture filled with other glyphs first.
     const int row = size >= 16 ? kFontGbk16 : kFontGbk12;
-    auto fresh12or16 = std::make_unique<XFontD3D>();
-    GlyphSubCache* sub = nullptr;
+    auto latinFont = std::make_unique<XFontD3D>();
     Path latinOurs = ours;
     latinOurs.draw = [&](const Scene& scene, size_t s) {
-        fresh12or16->DrawText(b.display, 0, static_cast<float>(s * 5 % kTarget),
-                              scene.gbk[s].c_str(), kWhite, 1.0f);
+        latinFont->DrawText(b.display, 0, static_cast<float>(s * 5 % kTarget),
+                            scene.gbk[s].c_str(), kWhite, 1.0f);
     };
     const Scene latin = LatinScene();
     Measure(b, "latin", size, latinOurs, theirs, 3, 15, [&](int) { return latin; },
             [&](int, bool mine) {
                 if (mine) {
-                    fresh12or16 = std::make_unique<XFontD3D>();
-                    fresh12or16->Init(0, 512, &kFontTable[row], nullptr);
-                    sub = fresh12or16->GetSubCache();
+                    latinFont = std::make_unique<XFontD3D>();
+                    latinFont->Init(0, 512, &kFontTable[row], nullptr);
+                    const GlyphSubCache* sub = latinFont->GetSubCache();
                     const int capacity = sub ? sub->GetCapacity() : 0;
                     b.display->BeginScene();
                     const Scene fill = IdeographScene(codes, 0, capacity, codes.size());
                     for (size_t s = 0; s < fill.gbk.size(); ++s)
-                        fresh12or16->DrawText(b.display, 0, 0, fill.gbk[s].c_str(), kWhite,
-                                              1.0f);
+                        latinFont->DrawText(b.display, 0, 0, fill.gbk[s].c_str(), kWhite,
+                                            1.0f);
                     b.display->EndScene(false);
                 } else {
-                    font->Release();
+                    if (font)
+                        font->Release();
                     font = MakeD3DXFont(b.counting, size);
                 }
                 WaitForDevice(b.device);
             });
-    fresh12or16.reset();
+    latinFont.reset();
     if (font)
         font->Release();
 }
