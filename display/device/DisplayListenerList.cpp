@@ -57,9 +57,12 @@ void DisplayListenerList::MergePending()
 
 void DisplayListenerList::ForEach(Notification notification)
 {
-    MergePending();
-    // A notification that reaches the display again dispatches through the same walk rules.
-    bool outer = !m_bDispatching;
+    // A notification that reaches the display again dispatches through the same walk rules, but
+    // only the outermost one takes in the listeners added meanwhile: a listener added inside a
+    // notification first hears the next one, not one that a callback dispatches inside it.
+    const bool outer = !m_bDispatching;
+    if (outer)
+        MergePending();
     m_bDispatching = true;
     for (auto it = m_Entries.begin(); it != m_Entries.end();) {
         if (it->bRemoved && outer) {

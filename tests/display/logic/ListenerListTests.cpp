@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,29 +10,37 @@
 
 namespace {
 
-// Logs its name for every notification and runs an optional action from inside it.
+// Logs its name for every notification (and, beside it, name and notification) and runs the
+// optional actions from inside it: `action` at every notification, `on` at the one it names.
 class Listener : public IDisplayEventListener {
 public:
-    Listener(std::vector<std::string>* log, std::string name) : m_log(log), m_name(std::move(name))
+    Listener(std::vector<std::string>* log, std::vector<std::string>* events, std::string name)
+        : m_log(log), m_events(events), m_name(std::move(name))
     {
     }
     virtual ~Listener() = default;
     std::function<void()> action;
+    std::map<std::string, std::function<void()>> on;
 
-    void OnDeviceReset() override { Hear(); }
-    void OnDeviceLost() override { Hear(); }
-    void OnDrawOverlay() override { Hear(); }
-    void OnEndScene() override { Hear(); }
-    void OnBeginOverlay() override { Hear(); }
+    void OnDeviceReset() override { Hear("Reset"); }
+    void OnDeviceLost() override { Hear("Lost"); }
+    void OnDrawOverlay() override { Hear("DrawOverlay"); }
+    void OnEndScene() override { Hear("EndScene"); }
+    void OnBeginOverlay() override { Hear("BeginOverlay"); }
 
 private:
-    void Hear()
+    void Hear(const std::string& what)
     {
         m_log->push_back(m_name);
+        m_events->push_back(m_name + "." + what);
         if (action)
             action();
+        auto found = on.find(what);
+        if (found != on.end() && found->second)
+            found->second();
     }
     std::vector<std::string>* m_log;
+    std::vector<std::string>* m_events;
     std::string m_name;
 };
 
@@ -45,9 +54,17 @@ protected:
         list.ForEach(&IDisplayEventListener::OnEndScene);
         return log;
     }
+    // Every listener's notifications as "name.notification", from the last clear on.
+    Strings Events(void (IDisplayEventListener::*notification)())
+    {
+        events.clear();
+        list.ForEach(notification);
+        return events;
+    }
     Strings log;
+    Strings events;
     DisplayListenerList list;
-    Listener a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
+    Listener a{&log, &events, "a"}, b{&log, &events, "b"}, c{&log, &events, "c"};
 };
 
 } // namespace
@@ -150,4 +167,53 @@ TEST_F(ListenerListTest, ListenerAddedDuringDispatchAndRemovedAfterItIsNeverCall
     EXPECT_TRUE(list.Remove(&b));
     EXPECT_EQ(1, list.Count());
     EXPECT_EQ(Strings{"a"}, Dispatch());
+}
+
+// A callback that dispatches another notification inside its own: the nested walk reaches the
+// listeners of the outer one, and a listener added anywhere inside waits for the next
+// notification of the outermost kind.
+TEST_F(ListenerListTest, ListenerAddedDuringANestedDispatchHearsTheNextNotification)
+{
+    const auto nested = [this] { list.ForEach(&IDisplayEventListener::OnEndScene); };
+    const auto addC = [this] { list.Add(&c); };
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"added by the callback that dispatches inside its notification",
+         [&] {
+             b.on["Lost"] = [&] {
+                 addC();
+                 nested();
+             };
+         }},
+        {"added by an earlier listener of the outer notification",
+         [&] {
+             a.on["Lost"] = addC;
+             b.on["Lost"] = nested;
+         }},
+        {"added by a listener of the nested notification",
+         [&] {
+             b.on["Lost"] = nested;
+             a.on["EndScene"] = addC;
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        DisplayListenerList fresh;
+        std::swap(list, fresh);
+        a.on.clear();
+        b.on.clear();
+        list.Add(&a);
+        list.Add(&b);
+        test.arrange();
+        EXPECT_EQ((Strings{"a.Lost", "b.Lost", "a.EndScene", "b.EndScene"}),
+                  Events(&IDisplayEventListener::OnDeviceLost));
+        a.on.clear();
+        b.on.clear();
+        EXPECT_EQ((Strings{"a.Lost", "b.Lost", "c.Lost"}),
+                  Events(&IDisplayEventListener::OnDeviceLost));
+        EXPECT_EQ((Strings{"a.EndScene", "b.EndScene", "c.EndScene"}),
+                  Events(&IDisplayEventListener::OnEndScene));
+    }
 }
