@@ -4,6 +4,7 @@
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <memory>
 
@@ -128,9 +129,15 @@ void DrawStatisticsPage(Pen& pen, float fps, const DebugStatistics* statistics)
     pen.Text(kLeft, 30.0f, pen.text, kGreen);
 
     OverlayState& state = State();
+    // Until the host sets a period there is no time per tick: the rate and the lines of the last
+    // period stand. A section that took no time gives no rate either.
+    const bool hasPeriod = CGameContext::ProfileUpdatePeriod != 0;
     auto first = CGameContext::ProfileIterBegin();
-    if (first != CGameContext::ProfileIterEnd())
-        state.profileFps = static_cast<float>(1000.0 / MillisecondsPerTick(first->second));
+    if (hasPeriod && first != CGameContext::ProfileIterEnd()) {
+        const float rate = static_cast<float>(1000.0 / MillisecondsPerTick(first->second));
+        if (std::isfinite(rate))
+            state.profileFps = rate;
+    }
     FormatInto(pen.text, kDebugTextSize, "FPS:%.1f", state.profileFps);
     pen.Text(kLeft, 60.0f, pen.text, kGreen);
 
@@ -143,7 +150,7 @@ void DrawStatisticsPage(Pen& pen, float fps, const DebugStatistics* statistics)
     }
 
     pen.y = 105.0f;
-    if (CGameContext::m_uProfileCurrentTick >= CGameContext::ProfileUpdatePeriod)
+    if (hasPeriod && CGameContext::m_uProfileCurrentTick >= CGameContext::ProfileUpdatePeriod)
         RefillProfileLines(state, pen.text);
     for (size_t i = 0; i < state.profileLines.size(); ++i)
         pen.NextLine(state.profileLines[i].c_str(),

@@ -26,7 +26,7 @@ struct OverlayState {
     std::vector<std::string> gameLines;      // page 2's left column, rebuilt at every call
     std::vector<std::string> profileLines;   // page 1, rebuilt once per profile period
     std::set<unsigned> slowLines;            // indices of profile lines drawn red
-    float profileFps = 0.0f;                 // kept while the profile map is empty
+    float profileFps = 0.0f;                 // kept while the map is empty or no period is set
 };
 
 // Created at the first call that needs it.

@@ -109,6 +109,51 @@ TEST_F(StatisticsPageTest, TheProfileFrameRateIsKeptWhileTheMapIsEmpty)
     EXPECT_EQ("FPS:100.0", display.Calls("Text")[1].text) << "the last value stands";
 }
 
+// Until the host sets a profile period (the module sets it only once it has measured its frame
+// rate) the time per tick is no number: every figure of the page stays finite, the lines and the
+// rate of the last completed period stand.
+TEST_F(StatisticsPageTest, WithoutAProfilePeriodTheLastFiguresStand)
+{
+    const auto expectFiniteFigures = [this](const char* when) {
+        for (const DisplayCall& call : display.Calls("Text"))
+            for (const char* bad : {"#", "$", "inf", "INF", "nan", "NAN", "IND"})
+                EXPECT_EQ(std::string::npos, call.text.find(bad)) << when << ": " << call.text;
+    };
+    harness::SetProfileEntry("Render", 0.4, 0, true, false);
+
+    SetProfileTick(5, 0);
+    Draw(1);
+    expectFiniteFigures("before the first period");
+    EXPECT_EQ("FPS:0.0", display.Calls("Text")[1].text);
+    EXPECT_TRUE(ProfileLines().empty()) << "no period has completed";
+
+    DrawAtPeriodEnd(40);   // 0.4 s over 40 ticks: 10 ms a tick, 100 frames a second
+    EXPECT_EQ("FPS:100.0", display.Calls("Text")[1].text);
+    ASSERT_EQ(1u, ProfileLines().size());
+    EXPECT_EQ(ProfileLine("Render", "10.000"), ProfileLines()[0].text);
+
+    const struct {
+        double seconds;
+        unsigned tick, period;
+        std::string line;   // the profile line drawn
+        const char* what;
+    } steps[] = {
+        {2.0, 7, 0, ProfileLine("Render", "10.000"), "the period set back to 0"},
+        {2.0, 0, 0, ProfileLine("Render", "10.000"), "and the tick as well"},
+        {0.0, 40, 40, ProfileLine("Render", "0.000"), "a section that took no time"},
+    };
+    for (const auto& step : steps) {
+        harness::SetProfileEntry("Render", step.seconds, 0, true, false);
+        SetProfileTick(step.tick, step.period);
+        Draw(1);
+        expectFiniteFigures(step.what);
+        EXPECT_EQ("FPS:100.0", display.Calls("Text")[1].text) << step.what;
+        ASSERT_EQ(1u, ProfileLines().size()) << step.what;
+        EXPECT_EQ(step.line, ProfileLines()[0].text) << step.what;
+        EXPECT_EQ(kGreen, ProfileLines()[0].color) << step.what;
+    }
+}
+
 TEST_F(StatisticsPageTest, ProfileLinesFollowTheMapAtTheEndOfEachPeriod)
 {
     harness::SetProfileEntry("Render", 0.4, 0, true, false);        // 10 ms a tick
