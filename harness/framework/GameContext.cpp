@@ -185,18 +185,27 @@ IScheduleSystem* CGameContext::ScheduleSystem()
 }
 tagPathConfig& CGameContext::PathConfig() { return S().paths; }
 
+namespace {
+
+// Every section's time and count back at zero, the tick counter too.
+void StartProfilePeriod()
+{
+    CGameContext::m_uProfileCurrentTick = 0;
+    for (auto& entry : S().profiles) {
+        entry.second.dTime = 0.0;
+        entry.second.nCount = 0;
+    }
+}
+
+} // namespace
+
 // A profile period ends once the tick counter reached the update period: the next section
-// that opens starts a new one, with every section's time and count back at zero.
+// that opens starts a new one.
 void CGameContext::ProfileTimeBegin(const std::string& name)
 {
     S().profileCalls.push_back({true, name, 0});
-    if (ProfileUpdatePeriod > 0 && m_uProfileCurrentTick >= ProfileUpdatePeriod) {
-        m_uProfileCurrentTick = 0;
-        for (auto& entry : S().profiles) {
-            entry.second.dTime = 0.0;
-            entry.second.nCount = 0;
-        }
-    }
+    if (ProfileUpdatePeriod > 0 && m_uProfileCurrentTick >= ProfileUpdatePeriod)
+        StartProfilePeriod();
     ProfileData& data = S().profiles[name];
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -220,9 +229,14 @@ void CGameContext::ProfileTimeEnd(const std::string& name, EProfileOperation ope
     ++m_uProfileCurrentTick;
 }
 
+// A period that is set while none runs starts one: the sections closed before it belong to no
+// period. The module sets the period again at every measurement of its frame rate; a running
+// period takes the new length and goes on.
 void CGameContext::SetProfileUpdatePeriod(unsigned period)
 {
     S().profilePeriod = period;
+    if (ProfileUpdatePeriod == 0 && period != 0)
+        StartProfilePeriod();
     ProfileUpdatePeriod = period;
 }
 

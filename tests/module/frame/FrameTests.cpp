@@ -122,6 +122,40 @@ TEST_F(CountedDeviceFrameTest, FramesThatDrawAreCountedAndMeasured)
     EXPECT_FLOAT_EQ(60.0f, module->GetFrameRate());
 }
 
+// The host's profiler counts a tick per closed section (on a device, so that each frame closes
+// its section before the module measures). The period that the module sets at its first
+// measurement starts one, so a completed period's figures cover exactly its ticks; the module's
+// later measurements change the length of the period that runs.
+TEST_F(CountedDeviceFrameTest, TheHostStartsAProfilePeriodWhenTheModuleFirstSetsOne)
+{
+    const auto Frames = [this](int n) {
+        for (int i = 0; i < n; ++i)
+            module->RenderFrame(false);
+    };
+    const auto frameSeconds = [] {
+        for (auto it = CGameContext::ProfileIterBegin(); it != CGameContext::ProfileIterEnd(); ++it)
+            if (it->first == "Total Render Time")
+                return it->second.dTime;
+        return -1.0;
+    };
+    Frames(1);
+    g_ticks += 500000;   // 30 frames in half a second: 60 a second
+    Frames(30);
+    ASSERT_EQ(121u, CGameContext::ProfileUpdatePeriod);
+    EXPECT_EQ(0u, CGameContext::m_uProfileCurrentTick) << "the frames before belong to no period";
+    EXPECT_EQ(0.0, frameSeconds());
+
+    g_ticks += 1000000;  // 30 a second
+    Frames(30);
+    ASSERT_EQ(61u, CGameContext::ProfileUpdatePeriod);
+    EXPECT_EQ(30u, CGameContext::m_uProfileCurrentTick) << "the running period goes on";
+    Frames(31);
+    EXPECT_EQ(61u, CGameContext::m_uProfileCurrentTick) << "a whole period";
+    EXPECT_GT(frameSeconds(), 0.0);
+    Frames(1);
+    EXPECT_EQ(1u, CGameContext::m_uProfileCurrentTick) << "the next period has begun";
+}
+
 TEST_F(DeviceModuleTest, TheThreeTargetsHaveTheBackBufferSize)
 {
     TextureHandle scene = module->GetSceneRenderTarget();
