@@ -285,6 +285,49 @@ TEST_F(GameStatePageTest, TheStatusColumn)
     EXPECT_EQ(1, burn.subStatuses[0].UseCount());
 }
 
+// The overlay holds its own copy of a status pointer while it draws that status's lines, and the
+// sub-status that it was given while that sub-status's line is drawn; the counts are read from
+// inside each draw.
+TEST_F(GameStatePageTest, AStatusIsHeldWhileItsLinesAreDrawn)
+{
+    harness::StandInStatus& burn = modules.status.AddStatus(2);
+    burn.desc = L"burn";
+    burn.AddSubStatus(8, L"heat");
+    burn.AddSubStatus(9, L"smoke");
+    modules.status.AddStatus(2).desc = L"slow";
+    const std::vector<Tav::SmartPtr<IMixStatusContext>>& statuses = modules.status.map[2];
+    struct Held {
+        std::wstring line;
+        int burn, heat, smoke, slow;   // use counts while the line is drawn
+    };
+    std::vector<Held> held;
+    display.whileDrawing = [&](const DisplayCall& call) {
+        held.push_back({call.wide, statuses[0].UseCount(), burn.subStatuses[0].UseCount(),
+                        burn.subStatuses[1].UseCount(), statuses[1].UseCount()});
+    };
+    modules.SetPresent(48, false);   // the status column alone
+    Draw(2);
+    display.whileDrawing = nullptr;
+
+    const Held expected[] = {
+        {L"[0] => [0], Desc: burn, Type: 0, Stack: 0, Duration: 0.00", 2, 1, 1, 1},
+        {L"Desc: heat, Type: 8", 2, 2, 1, 1},
+        {L"Desc: smoke, Type: 9", 2, 1, 2, 1},
+        {L"[0] => [0], Desc: slow, Type: 0, Stack: 0, Duration: 0.00", 1, 1, 1, 2},
+    };
+    ASSERT_EQ(4u, held.size());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].line);
+        EXPECT_EQ(expected[i].line, held[i].line);
+        EXPECT_EQ(expected[i].burn, held[i].burn) << "the burning status";
+        EXPECT_EQ(expected[i].heat, held[i].heat) << "its first sub-status";
+        EXPECT_EQ(expected[i].smoke, held[i].smoke) << "its second sub-status";
+        EXPECT_EQ(expected[i].slow, held[i].slow) << "the slowing status";
+    }
+    EXPECT_EQ(1, statuses[0].UseCount()) << "released after the draw";
+    EXPECT_EQ(1, statuses[1].UseCount());
+}
+
 TEST_F(GameStatePageTest, AStatusModuleWithoutAMapOrAbsentDrawsNoColumn)
 {
     modules.status.AddStatus(1).desc = L"burn";

@@ -1,6 +1,11 @@
 // Pages 3, 4 and 5: the values and markers of the game objects, the lines of game module 54
 // and the recently played sounds.
+#include <cfloat>
 #include <climits>
+
+#include <windows.h>
+#define STRSAFE_NO_DEPRECATE
+#include <strsafe.h>
 
 #include "tests/module/overlay/OverlayFixture.h"
 
@@ -79,6 +84,24 @@ TEST_F(OverlayTest, ValuesAreCutToTheirBuffer)
     const std::string value = display.Calls("Text")[0].text;
     EXPECT_EQ(std::string("3000000"), value.substr(0, 7));
     EXPECT_LE(value.size(), 49u);
+}
+
+// No float gives a longer "%.01f" text than the largest negative one: 42 characters, which
+// the value buffer of 50 holds whole.
+TEST_F(OverlayTest, TheLongestValuesAreDrawnWhole)
+{
+    const float values[] = {-FLT_MAX, FLT_MAX, -1.0e37f};
+    modules.objects.AddObject(10, 10, values[0], values[1], values[2]);
+    Draw(3);
+    const std::vector<DisplayCall> texts = display.Calls("Text");
+    ASSERT_EQ(3u, texts.size());
+    for (size_t i = 0; i < 3; ++i) {
+        char whole[256];
+        StringCchPrintfA(whole, sizeof whole, "%.01f", values[i]);
+        EXPECT_EQ(whole, texts[i].text);
+    }
+    EXPECT_EQ(42u, texts[0].text.size());
+    EXPECT_EQ(".0", texts[0].text.substr(40));
 }
 
 TEST_F(OverlayTest, WithoutItsModuleTheObjectPageIsEmpty)

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class RecordingDisplay final : public IDisplay {
 public:
     HRESULT beginSceneResult = S_OK;
     std::vector<DisplayCall> calls;
+    // Called from inside every text and rectangle draw, with the call just recorded: what the
+    // overlay holds while it draws can be looked at there.
+    std::function<void(const DisplayCall&)> whileDrawing;
 
     // The calls named `what`, in order.
     std::vector<DisplayCall> Calls(const std::string& what) const
@@ -59,18 +63,21 @@ public:
     {
         DisplayCall& call = Record("Text", x, y, color, size, flags);
         call.text = text ? text : "(null)";
+        Drawn(call);
     }
     void DrawTextW(float x, float y, const wchar_t* text, D3DCOLOR color, int size,
                    DWORD flags) override
     {
         DisplayCall& call = Record("TextW", x, y, color, size, flags);
         call.wide = text ? text : L"(null)";
+        Drawn(call);
     }
     void FillRect(float x, float y, float width, float height, D3DCOLOR color) override
     {
         DisplayCall& call = Record("FillRect", x, y, color, 0, 0);
         call.width = width;
         call.height = height;
+        Drawn(call);
     }
 
     // --- not used by the overlay ----------------------------------------------------------------
@@ -172,6 +179,11 @@ public:
     void DrawTriangles(int, const float*, D3DCOLOR) override {}
 
 private:
+    void Drawn(const DisplayCall& call)
+    {
+        if (whileDrawing)
+            whileDrawing(call);
+    }
     DisplayCall& Record(const char* what, float x = 0, float y = 0, D3DCOLOR color = 0,
                         int size = 0, DWORD flags = 0)
     {
