@@ -113,9 +113,9 @@ bool SaveScreenshot(IDisplay* display, const wchar_t* file, wchar_t (&path)[MAX_
 void PrintFrameFigures(IVelumbraModule* module)
 {
     unsigned period = harness::LastProfileUpdatePeriod();
-    std::printf("demo: %u frames; profile update period %u frames (the module measured about "
-                "%u frames a second)\n",
-                kFrames + 1, period, period > 0 ? (period - 1) / 2 : 0);
+    std::printf("demo: profile update period %u frames (the module measured about %u frames a "
+                "second)\n",
+                period, period > 0 ? (period - 1) / 2 : 0);
     for (auto it = CGameContext::ProfileIterBegin(); it != CGameContext::ProfileIterEnd(); ++it)
         if (it->first == "Total Render Time" && it->second.uCalls > 0)
             std::printf("demo: \"Total Render Time\": %u sections, %.3f ms on average, "
@@ -123,6 +123,33 @@ void PrintFrameFigures(IVelumbraModule* module)
                         it->second.uCalls, it->second.dTotalMs / it->second.uCalls,
                         it->second.dMaxMs);
     std::printf("demo: texture memory %u bytes\n", module->GetTextureMemory());
+}
+
+// Frames of the finished scene, without the overlay, until the host's profile period has just
+// completed: page 1 then refills its profile lines from a whole period. A period is about two
+// seconds of frames at the rate the module measured; a bound ends the wait. False when none
+// completed.
+bool RunToTheEndOfAProfilePeriod(IVelumbraModule* module, demo::DemoScene& scene)
+{
+    constexpr DWORD kWaitMs = 60000;
+    const DWORD start = GetTickCount();
+    unsigned frames = 0;
+    // A period that completed during the frames before has already ended: the next frame
+    // starts a new one.
+    do {
+        if (GetTickCount() - start > kWaitMs) {
+            std::printf("demo: no profile period of %u frames completed in %u frames\n",
+                        CGameContext::ProfileUpdatePeriod, frames);
+            return false;
+        }
+        PumpMessages();
+        scene.Submit(module, kFrames);
+        module->RenderFrame(false);
+        ++frames;
+    } while (!demo::DemoOverlay::ProfilePeriodComplete());
+    std::printf("demo: a profile period of %u frames completed after %u more frames\n",
+                CGameContext::ProfileUpdatePeriod, frames);
+    return true;
 }
 
 int RunScene(IVelumbraModule* module, HWND window)
@@ -172,18 +199,24 @@ int RunScene(IVelumbraModule* module, HWND window)
         std::printf("demo: screenshot %ls\n", path);
     else
         result = Fail("the screenshot could not be saved");
+    demo::DemoOverlay overlay;
     for (int page : {1, 5}) {
-        if (page != 1) {
+        if (page == 1) {
+            if (!RunToTheEndOfAProfilePeriod(module, scene))
+                result = Fail("the host's profile period never completed");
+        } else {
             scene.Submit(module, kFrames);
             module->RenderFrame(false);
         }
         const wchar_t* file = page == 1 ? kOverlayScreenshot : kSoundsScreenshot;
-        if (demo::DemoOverlay::ShowAndCheck(module, display, page) != 0)
+        if (overlay.ShowAndCheck(module, display, page) != 0)
             result = Fail("the overlay's text did not reach the screen");
         else if (SaveScreenshot(display, file, path))
             std::printf("demo: overlay page %d screenshot %ls\n", page, path);
         else
             result = Fail("the overlay's screenshot could not be saved");
+        if (page == 1 && overlay.CheckStatisticsText(display) != 0)
+            result = Fail("page 1 does not show the figures of the host's profile");
         display->Present();
     }
     if (toolView.SaveAndCheck(display, kFrames, kToolViewScreenshot) != 0)
