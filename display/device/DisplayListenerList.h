@@ -1,7 +1,8 @@
 #pragma once
 // The display's listeners, notified in order of registration. Listeners may add and remove
 // listeners (themselves included) from inside a notification: removals are marked and erased
-// by a later walk, additions wait until the next notification. The list owns nobody.
+// by a later walk, additions wait until the next notification (not one that a listener
+// dispatches inside the current one). The list owns nobody.
 #include <list>
 
 #include "display/IDisplayEventListener.h"
