@@ -5,7 +5,9 @@ export WINEPREFIX=${WINEPREFIX:-$VELUMBRA_BUILD/wineprefix}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # d3dx9 loads the HLSL compiler that the test platform builds beside the executables.
-# winedbg would attach to a crashed test and wait; without it the crash ends the process.
+# winedbg would attach to a crashed test and wait. Without it Wine still tries to start it from the
+# faulting thread, which after a stack overflow overflows again and ends that thread alone: the
+# test main ends the process itself (harness/testmain/CrashExit.h).
 export WINEDLLOVERRIDES="d3dcompiler_47=n,b;mscoree=d;mshtml=d;winemenubuilder.exe=d;winedbg.exe=d"
 
 velumbra_start_xvfb() {
