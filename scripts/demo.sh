@@ -16,7 +16,8 @@ rm -f velumbra_demo.png velumbra_demo_toolview.png velumbra_demo_overlay.png vel
 rc=0
 # Text reaches the wide calls through the ANSI code page: GBK (936) under a Chinese locale, which
 # Wine takes from LC_ALL.
-LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine velumbra_demo.exe "$@" || rc=$?
+# The wrapper reads the exit code that Windows gives the demo's process (see cmake/wine-run.sh).
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$SRC/cmake/wine-run.sh" "$BUILD_DIR/bin/velumbra_demo.exe" "$@" || rc=$?
 [ -f velumbra_demo.png ] && echo "demo: screenshot file $BUILD_DIR/bin/velumbra_demo.png"
 for f in velumbra_demo_toolview.png velumbra_demo_overlay.png velumbra_demo_sounds.png; do
   [ -f "$f" ] && echo "demo: file $BUILD_DIR/bin/$f"

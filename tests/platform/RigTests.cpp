@@ -13,6 +13,7 @@
 #include <tlhelp32.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cwchar>
 #include <fstream>
 #include <iterator>
@@ -139,6 +140,12 @@ TEST(WineRigChild, DISABLED_OverflowsTheStackOfASecondThread)
     HANDLE thread = CreateThread(nullptr, 0, RecurseOnThread, nullptr, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
+}
+
+// Its summary shows no failure; its process ends with exit code 3 afterwards.
+TEST(WineRigChild, DISABLED_PassesAndThenExitsWithCode3)
+{
+    std::atexit([] { ExitProcess(3); });
 }
 
 // Wine would try to start its debugger from the overflowed stack, overflow it again and end that
