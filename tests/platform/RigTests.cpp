@@ -142,6 +142,12 @@ TEST(WineRigChild, DISABLED_OverflowsTheStackOfASecondThread)
     CloseHandle(thread);
 }
 
+// Never ends by itself: the wrapper's tests end it by killing the runner that started it.
+TEST(WineRigChild, DISABLED_WaitsForever)
+{
+    Sleep(INFINITE);
+}
+
 // Its summary shows no failure; its process ends with exit code 3 afterwards.
 TEST(WineRigChild, DISABLED_PassesAndThenExitsWithCode3)
 {

@@ -39,6 +39,34 @@ grep -qF "wine-run: the last lines of its output:" "$out" || fail "the output la
 case_name="a stack overflow"
 expect nonzero "ended with exit code 0xC00000FD" -- "$rig" $(disabled OverflowsTheStackOfASecondThread)
 
+# A test whose time runs out: CTest kills the wrapper's processes, the runner among them, and the
+# program that the runner started (which is no child of the runner on the Unix side) ends with it.
+case_name="the runner killed"
+bash "$wrapper" "$rig" $(disabled WaitsForever) >"$out" 2>&1 &
+wrapper_pid=$!
+runner_pid= program_pid=
+for _ in $(seq 300); do
+  for pid in $(pgrep -f 'DISABLED_WaitsForever'); do
+    case "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
+      *velumbra_runner.exe*) runner_pid=$pid ;;
+      *platform_rig_tests.exe*) [ "$pid" != "$wrapper_pid" ] && program_pid=$pid ;;
+    esac
+  done
+  [ -n "$runner_pid" ] && [ -n "$program_pid" ] && break
+  sleep 0.1
+done
+if [ -z "$runner_pid" ] || [ -z "$program_pid" ]; then
+  fail "the runner and its program were not found running"
+else
+  kill -9 "$runner_pid"
+  for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    fail "the program still ran 30 s after its runner was killed"
+    kill -9 "$program_pid"
+  fi
+fi
+wait "$wrapper_pid"
+
 # The stand-in plays the runner: it prints what FAKE_OUTPUT holds, records FAKE_CODE (if set) as
 # the runner does, and is then killed by SIGKILL, as Wine's server kills a process whose Unix
 # exit outlasts half a second. Wine's desktop process, which the wrapper may start, is real.
@@ -59,6 +87,10 @@ summary='[==========] 1 test from 1 test suite ran. (1 ms total)\n[  PASSED  ] 1
 case_name="exit code 0 recorded, the runner killed afterwards"
 PATH=$stand_in:$PATH FAKE_OUTPUT=$summary FAKE_CODE=0 \
   expect 0 "the runner's own Unix exit status is 137" -- "$rig" --gtest_brief=1
+
+case_name="exit code 0x100 recorded, whose low byte alone would read as success"
+PATH=$stand_in:$PATH FAKE_OUTPUT=$summary FAKE_CODE=256 \
+  expect 1 "but its process ended with exit code 0x00000100" -- "$rig" --gtest_brief=1
 
 case_name="exit code 0 recorded, no summary"
 PATH=$stand_in:$PATH FAKE_OUTPUT='[ RUN      ] A.B\n' FAKE_CODE=0 \
