@@ -14,10 +14,10 @@
 #include <new>
 #include <set>
 #include <string>
-#include <tuple>
 
 #include "effects/paths/ShaderPath.h"
 #include "effects/posteffects/PostEffect.h"
+#include "FileIdentity.h"
 #include "TextConversion.h"
 
 namespace {
@@ -45,48 +45,19 @@ bool JoinFolder(std::wstring& out, const wchar_t* head, const wchar_t* tail)
     return out.size() < MAX_PATH;
 }
 
-// A folder as its volume knows it, whatever path leads there.
-struct FolderIdentity {
-    DWORD volume;
-    DWORD indexHigh;
-    DWORD indexLow;
-    bool operator<(const FolderIdentity& other) const
-    {
-        return std::tie(volume, indexHigh, indexLow) <
-               std::tie(other.volume, other.indexHigh, other.indexLow);
-    }
-};
-
-bool IdentityOf(const wchar_t* folder, FolderIdentity& identity)
-{
-    HANDLE handle = CreateFileW(folder, FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool known = GetFileInformationByHandle(handle, &information) != FALSE;
-    CloseHandle(handle);
-    if (!known)
-        return false;
-    identity = FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                              information.nFileIndexLow};
-    return true;
-}
-
 } // namespace
 
 struct CVelumbraModuleImpl::FolderScan {
     const wchar_t* extension;
     FileLoader load;
-    std::set<FolderIdentity> entered;
+    std::set<FileIdentity> entered;
 
     // True the first time a folder is met. A folder whose identity cannot be told is entered
     // when it is no link, which cannot lead back up the tree, and passed over when it is one.
     bool Enter(const wchar_t* folder, bool isLink)
     {
-        FolderIdentity identity;
-        if (!IdentityOf(folder, identity))
+        FileIdentity identity;
+        if (!FileIdentityOf(folder, identity))
             return !isLink;
         return entered.insert(identity).second;
     }

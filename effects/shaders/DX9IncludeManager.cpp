@@ -105,9 +105,10 @@ HRESULT CDX9IncludeManager::Open(D3DXINCLUDE_TYPE, const char* fileName, const v
     FileScope file(std::fopen(fileName, "rb"));
     if (!file.Get())
         return E_FAIL;
-    const FileIdentity identity =
-        IdentityOf(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.Get()))));
-    if (IsOpen(identity))
+    FileIdentity identity;
+    const bool known = FileIdentityOf(
+        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.Get()))), identity);
+    if (known && IsOpen(identity))
         return E_FAIL;
     long size = FileSize(file.Get());
     if (size < 0)
@@ -121,6 +122,7 @@ HRESULT CDX9IncludeManager::Open(D3DXINCLUDE_TYPE, const char* fileName, const v
     }
     buffer[size] = '\0';
     m_open[m_openCount].data = buffer;
+    m_open[m_openCount].known = known;
     m_open[m_openCount].file = identity;
     ++m_openCount;
     *data = buffer;
@@ -143,23 +145,9 @@ HRESULT CDX9IncludeManager::Close(const void* data)
     return S_OK;
 }
 
-// A file whose identity cannot be told is compared with none; the depth bound still ends a
-// nesting that never closes.
-CDX9IncludeManager::FileIdentity CDX9IncludeManager::IdentityOf(HANDLE file)
-{
-    FileIdentity identity;
-    BY_HANDLE_FILE_INFORMATION information;
-    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &information))
-        return identity;
-    identity.known = true;
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.indexHigh = information.nFileIndexHigh;
-    identity.indexLow = information.nFileIndexLow;
-    return identity;
-}
-
 bool CDX9IncludeManager::IsOpen(const FileIdentity& file) const
 {
-    return std::any_of(m_open, m_open + m_openCount,
-                       [&file](const OpenInclude& open) { return open.file == file; });
+    return std::any_of(m_open, m_open + m_openCount, [&file](const OpenInclude& open) {
+        return open.known && open.file == file;
+    });
 }

@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <d3dx9.h>
 
+#include "module/FileIdentity.h"
+
 class CDX9IncludeManager final : public ID3DXInclude {
 public:
     // Includes open at once, the outermost one included.
@@ -37,25 +39,14 @@ public:
     size_t OpenCount() const { return m_openCount; }
 
 private:
-    // A file as the file system knows it, so that two spellings of one name, or a link and
-    // its target, are one file.
-    struct FileIdentity {
-        bool known = false;
-        DWORD volume = 0;
-        DWORD indexHigh = 0;
-        DWORD indexLow = 0;
-        bool operator==(const FileIdentity& other) const
-        {
-            return known && other.known && volume == other.volume &&
-                   indexHigh == other.indexHigh && indexLow == other.indexLow;
-        }
-    };
+    // A file whose identity cannot be told is compared with none; the depth bound still ends
+    // a nesting that never closes.
     struct OpenInclude {
         const void* data = nullptr;
+        bool known = false;
         FileIdentity file;
     };
 
-    static FileIdentity IdentityOf(HANDLE file);
     bool IsOpen(const FileIdentity& file) const;
 
     // A fixed table: the handler allocates nothing but the buffers it hands out.
