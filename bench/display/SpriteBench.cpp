@@ -11,7 +11,15 @@
 //           batcher would make them, so that they count as submission) and the end of the scene
 //           (IDisplay::EndScene, ID3DXSprite::End with IDirect3DDevice9::EndScene);
 //   cpu     queue + submit;
-//   frame   until the device has finished the frame as well.
+//   frame   until the device has finished the frame as well;
+//   in-line a frame of IDisplay with the batcher's own in-line flushes, as a check that the
+//           split above moves no time.
+// Each frame is then presented, outside the timings. Staging is the vertex bytes of a frame
+// over its queue time: "inside a frame" in the frames above, beside a memcpy of the same bytes
+// run between them; "on hot caches" in the best of repeated runs of the draw calls alone,
+// beside the best of repeated memcpys. Last, the in-line frames are taken apart through a
+// device that times the vertex buffer's locks, the copies into it, its unlocks and the draw
+// calls.
 // Every figure is the median of several frames after warm-up, with its spread (lowest to
 // highest); the two paths take turns frame by frame and the ratios are taken pair by pair, so
 // that a drift of the machine's speed cancels out. Times come from the performance counter in
@@ -26,18 +34,23 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "UploadTiming.h"
 #include "display/DisplayD3D9.h"
 #include "display/sprites/SpriteQueue.h"
+#include "display/sprites/SpriteRender.h"
 #include "display/textures/D3DTextureManager.h"
 
 using bench::DrawCountingDevice;
 using bench::Nanoseconds;
 using bench::Ticks;
+using bench::UploadLog;
+using bench::UploadTimingDevice;
 using bench::WaitForDevice;
 
 namespace {
@@ -146,6 +159,14 @@ private:
     ID3DXSprite* m_sprite;
 };
 
+// Every frame is presented, as a game's is, after its timings. The device's driver takes back
+// the buffers that discarding locks renamed when the device has passed a fence, and it sets
+// one at every Present: frames that are never presented pile renamed buffers up until the
+// driver runs out of mapped buffer memory, and then a discarding lock waits for the device's
+// command thread to map more, while that thread draws what the last flush gave it (under Wine,
+// locks of several milliseconds at 100,000 sprites, which presented frames never show).
+void EndFrame(IDirect3DDevice9* device) { device->Present(nullptr, nullptr, nullptr, nullptr); }
+
 // One frame's figures in nanoseconds.
 struct FrameTime {
     int64_t queue = 0;
@@ -180,6 +201,7 @@ FrameTime TimeFrame(Path& path, IDirect3DDevice9* device, const Scene& scene)
     submitTicks += submitted - endStart;
     WaitForDevice(device);
     const int64_t finished = Ticks();
+    EndFrame(device);
 
     FrameTime t;
     t.queue = Nanoseconds(queueTicks);
@@ -200,6 +222,7 @@ int64_t TimeInlineFrame(IDisplay* display, IDirect3DDevice9* device, const Scene
     display->EndScene(false);
     const int64_t end = Ticks();
     WaitForDevice(device);
+    EndFrame(device);
     return Nanoseconds(end - start);
 }
 
@@ -259,6 +282,7 @@ int64_t BestQueueOnly(IDirect3DDevice9* device, ID3DXSprite* sprite, const Scene
         sprite->End();
         device->EndScene();
         WaitForDevice(device);
+        EndFrame(device);
     }
     return Nanoseconds(best);
 }
@@ -353,6 +377,13 @@ void PrintRate(const char* text, int64_t bytes, int64_t ns)
                 static_cast<long long>(hundredths % 100));
 }
 
+// How much of the other's rate a time gives: other / time as a percentage.
+void PrintPercent(const char* text, int64_t otherNs, int64_t ns)
+{
+    std::printf("  %-44s %lld%%\n", text,
+                static_cast<long long>(otherNs > 0 && ns > 0 ? otherNs * 100 / ns : 0));
+}
+
 struct Run {
     std::vector<int64_t> queue, submit, cpu, frame;
     void Add(const FrameTime& t)
@@ -394,6 +425,79 @@ struct Bench {
     ID3DXSprite* countingSprite;    // through the counting wrapper: draw calls only
     DrawCountingDevice* counting;
 };
+
+// IDisplay's frames with the batcher's own in-line flushes taken apart, in the order of
+// Measure's frames: the batcher draws through a device that times each lock of its vertex
+// buffer, the copy into it, the unlock and the draw calls, and goes back to the real device
+// afterwards. The rest of the frame is the queueing and the replay's own work.
+void MeasureInlineFlushes(Bench& b, const Scene& scene, int frames)
+{
+    constexpr int64_t kLongLockNs = 1000000;
+    SpriteRender* batcher = b.display->GetSpriteRender();
+    b.device->AddRef();
+    UploadTimingDevice timing(b.device);
+    batcher->Init(&timing, b.display);
+    batcher->CreateBuffers();
+
+    DisplayPath display(b.display);
+    D3DXPath d3dx(b.device, b.sprite);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        TimeFrame(display, b.device, scene);
+        TimeInlineFrame(b.display, b.device, scene);
+        TimeFrame(d3dx, b.device, scene);
+    }
+    std::vector<int64_t> whole, lock, copy, unlock, draw, rest;
+    int locks = 0, discarding = 0, appending = 0, longLocks = 0, draws = 0;
+    int64_t longest = 0, copiedBytes = 0, copyNs = 0;
+    for (int f = 0; f < frames; ++f) {
+        TimeFrame(display, b.device, scene);
+        timing.Take();
+        const int64_t inlineNs = TimeInlineFrame(b.display, b.device, scene);
+        const UploadLog log = timing.Take();
+        TimeFrame(d3dx, b.device, scene);
+        int64_t lockNs = 0, frameCopyNs = 0, unlockNs = 0;
+        for (const bench::LockRecord& r : log.locks) {
+            const int64_t ns = Nanoseconds(r.lock);
+            lockNs += ns;
+            frameCopyNs += Nanoseconds(r.copy);
+            unlockNs += Nanoseconds(r.unlock);
+            longest = std::max(longest, ns);
+            longLocks += ns > kLongLockNs ? 1 : 0;
+            discarding += (r.flags & D3DLOCK_DISCARD) ? 1 : 0;
+            appending += (r.flags & D3DLOCK_NOOVERWRITE) ? 1 : 0;
+            copiedBytes += r.bytes;
+        }
+        locks += static_cast<int>(log.locks.size());
+        draws += log.draws;
+        copyNs += frameCopyNs;
+        const int64_t drawNs = Nanoseconds(log.drawTicks);
+        whole.push_back(inlineNs);
+        lock.push_back(lockNs);
+        copy.push_back(frameCopyNs);
+        unlock.push_back(unlockNs);
+        draw.push_back(drawNs);
+        rest.push_back(inlineNs - lockNs - frameCopyNs - unlockNs - drawNs);
+    }
+
+    batcher->Init(b.device, b.display);
+    batcher->CreateBuffers();
+    timing.Release();   // the reference it took over from the real device
+
+    std::printf(" IDisplay's frames with in-line flushes taken apart (through a timing device),"
+                " %d frames\n", frames);
+    PrintSpreadMs("in-line", SpreadOf(whole));
+    PrintSpreadMs("lock", SpreadOf(lock));
+    PrintSpreadMs("copy", SpreadOf(copy));
+    PrintSpreadMs("unlock", SpreadOf(unlock));
+    PrintSpreadMs("draws", SpreadOf(draw));
+    PrintSpreadMs("rest", SpreadOf(rest));
+    std::printf("  %d locks in %d frames: %d discarding, %d appending; %d draw calls a frame\n",
+                locks, frames, discarding, appending, draws / frames);
+    std::printf("  locks over 1 ms: %d of %d; longest ", longLocks, locks);
+    PrintMs(longest);
+    std::printf(" ms\n");
+    PrintRate("copy into the locked buffer", copiedBytes, copyNs);
+}
 
 void Measure(Bench& b, const Scene& scene, int textures, int frames)
 {
@@ -448,12 +552,9 @@ void Measure(Bench& b, const Scene& scene, int textures, int frames)
     PrintPerSprite("queueing one sprite, ID3DXSprite::Draw", theirQueue.median, count);
     PrintRatio("queue time, IDisplay / ID3DXSprite", SpreadOf(queueRatio));
     PrintRatio("cpu time, ID3DXSprite / IDisplay", SpreadOf(cpuRatio));
-    PrintRate("staging (vertex bytes / queue time)", bytes, ourQueue.median);
-    PrintRate("memcpy of the same bytes", bytes, copy.median);
-    std::printf("  %-44s %lld%%\n", "staging / memcpy",
-                static_cast<long long>(copy.median > 0 && ourQueue.median > 0
-                                           ? copy.median * 100 / ourQueue.median
-                                           : 0));
+    PrintRate("staging inside a frame (bytes / queue time)", bytes, ourQueue.median);
+    PrintRate("memcpy of the same bytes inside a frame", bytes, copy.median);
+    PrintPercent("staging / memcpy inside a frame", copy.median, ourQueue.median);
 
     const int hotCount = std::min(count, kQuadsPerFlush);
     const int64_t hotOurs = BestQueueOnly(b.display, scene, 25);
@@ -462,8 +563,13 @@ void Measure(Bench& b, const Scene& scene, int textures, int frames)
     std::printf(" queueing alone, %d sprites, best of 25 on hot caches\n", hotCount);
     PrintPerSprite("IDisplay::DrawImage", hotOurs, hotCount);
     PrintPerSprite("ID3DXSprite::Draw", hotTheirs, hotCount);
-    PrintRate("staging", hotCount * kVertexBytesPerSprite, hotOurs);
-    PrintRate("memcpy of the same bytes", hotCount * kVertexBytesPerSprite, hotCopy);
+    PrintRate("staging on hot caches", hotCount * kVertexBytesPerSprite, hotOurs);
+    PrintRate("memcpy of the same bytes on hot caches", hotCount * kVertexBytesPerSprite,
+              hotCopy);
+    PrintPercent("staging / memcpy on hot caches", hotCopy, hotOurs);
+
+    if (textures == 1)
+        MeasureInlineFlushes(b, scene, frames);
 }
 
 // Staging without a call per sprite, against memcpy of the same bytes on hot caches.
@@ -485,7 +591,8 @@ void MeasureBulk(Bench& b, TextureHandle handle)
 
 } // namespace
 
-int main()
+// Arguments: the texture counts to run (1, 8 or both; both without arguments).
+int main(int argc, char** argv)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WindowProc;
@@ -525,7 +632,15 @@ int main()
     std::printf("%d x %d pixel sprites on a %d x %d target; medians (lowest to highest)\n",
                 kSpriteSize, kSpriteSize, kTarget, kTarget);
     Bench bench = {display.get(), device, sprite, countingSprite, counting.get()};
-    for (int textures : {1, 8}) {
+    std::vector<int> textureCounts;
+    for (int i = 1; i < argc; ++i) {
+        const int textures = std::atoi(argv[i]);
+        if (textures == 1 || textures == 8)
+            textureCounts.push_back(textures);
+    }
+    if (textureCounts.empty())
+        textureCounts = {1, 8};
+    for (int textures : textureCounts) {
         for (int count : {1000, 10000, 100000}) {
             const Scene scene = MakeScene(count, handles, textures);
             const int frames = count >= 100000 ? (textures > 1 ? 5 : 9) : count >= 10000 ? 21 : 41;
