@@ -163,6 +163,8 @@ void SpriteRender::ReleaseBuffers()
     }
     ReleaseCom(m_pVertexBuffer);
     ReleaseCom(m_pIndexBuffer);
+    m_nRunBase = 0;
+    m_nBufferEnd = kBufferVertices;
 }
 
 void SpriteRender::BeginBatch()

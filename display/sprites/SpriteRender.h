@@ -1,8 +1,11 @@
 #pragma once
 // The display's two-dimensional batcher. Every image, quad, line, polygon and glyph that the
 // display draws is staged here with the queued clears, render-target switches and host
-// callbacks; a flush uploads all staged vertices with one discarding lock of one dynamic vertex
-// buffer and replays the commands in order, setting device state only where it changes.
+// callbacks; a flush uploads all staged vertices with one lock of one dynamic vertex buffer and
+// replays the commands in order, setting device state only where it changes. The upload goes
+// behind what earlier flushes left in the buffer while it has room, without overwriting, and
+// discards the buffer only when it is full: fewer discards, fewer buffers the driver has to
+// rename while the device may still be drawing from the last one.
 //
 // The display drives its device life cycle:
 //   Init           once per device creation (device and display kept, built-in programs made);
@@ -35,7 +38,8 @@ class SpriteRender {
 public:
     static constexpr int kPixelProgramCount = 10;
     static constexpr int kIndexedQuads = 25000;
-    static constexpr UINT kVertexBufferBytes = SpriteQueue::kMaxVertices * kSpriteVertexStride;
+    static constexpr int kBufferVertices = SpriteQueue::kMaxVertices;
+    static constexpr UINT kVertexBufferBytes = kBufferVertices * kSpriteVertexStride;
     static constexpr UINT kIndexBufferBytes = kIndexedQuads * 6 * sizeof(WORD);
 
     SpriteRender();
@@ -150,9 +154,14 @@ private:
     void MakeRoomInCallback();
     void DropSetAside();
     void BindBuffers();
-    // Uploads the staged vertices that the vertex buffer does not hold yet.
+    // The queue starts over from its first vertex: its vertices go behind everything the
+    // buffer received since it was last discarded.
+    void BeginUploadRun();
+    // Uploads the staged vertices that the vertex buffer does not hold yet: appended without
+    // overwriting while the buffer has room behind the run, else into a discarded buffer.
     void UploadNewVertices();
-    bool UploadVertices(int first, int count, DWORD lockFlags);
+    // Copies `count` staged vertices from `first` to vertex `at` of the buffer.
+    bool UploadVertices(int at, int first, int count, DWORD lockFlags);
     bool PrepareDraw(const SpriteCommand& command, D3DVIEWPORT9* current);
     void ExecuteDraw(const SpriteCommand& command);
     void ReplayCommand(SpriteCommand& command, D3DVIEWPORT9* current);
@@ -199,7 +208,13 @@ private:
     // display release the buffers; the generation tells the replay that its queue is gone.
     ReplayFrame* m_pReplay = nullptr;   // the innermost replay running
     unsigned m_nGeneration = 0;
+    // The vertex buffer as uploads fill it: a run is what the queue staged since it last
+    // started over, uploaded from buffer vertex m_nRunBase on (its commands draw from there);
+    // m_nBufferEnd ends what the buffer received since it was last discarded, which draws
+    // already made may still read. A new buffer counts as full, so that it is discarded first.
     int m_nUploadedVertices = 0;
+    int m_nRunBase = 0;
+    int m_nBufferEnd = kBufferVertices;
     int m_nDrawCalls = 0;
 
     // The blend word that replays applied last. One display exists, so one value serves the

@@ -1,4 +1,4 @@
-// The flush: one discarding upload of every staged vertex, then the commands in order. Device
+// The flush: one upload of every staged vertex, then the commands in order. Device
 // state changes only where a command needs another value than the one in force: the replay
 // keeps what it bound (programs, stage textures) and binds only what differs. Between
 // commands, and at the end, the device is as if every command had unbound its textures and
@@ -45,12 +45,12 @@ struct SpriteRender::ReplayFrame {
     ReplayFrame* outer = nullptr;
 };
 
-bool SpriteRender::UploadVertices(int first, int count, DWORD lockFlags)
+bool SpriteRender::UploadVertices(int at, int first, int count, DWORD lockFlags)
 {
     if (count <= 0 || !m_pVertexBuffer)
         return false;
     void* data = nullptr;
-    const UINT offset = static_cast<UINT>(first) * kSpriteVertexStride;
+    const UINT offset = static_cast<UINT>(at) * kSpriteVertexStride;
     const UINT bytes = static_cast<UINT>(count) * kSpriteVertexStride;
     if (FAILED(m_pVertexBuffer->Lock(offset, bytes, &data, lockFlags)) || !data)
         return false;
@@ -59,13 +59,30 @@ bool SpriteRender::UploadVertices(int first, int count, DWORD lockFlags)
     return true;
 }
 
+void SpriteRender::BeginUploadRun()
+{
+    m_nUploadedVertices = 0;
+    m_nRunBase = m_nBufferEnd;
+}
+
 void SpriteRender::UploadNewVertices()
 {
     const int staged = m_Queue.StagedVertexCount();
-    // Vertices from the start of the buffer replace what earlier draws may still read.
-    UploadVertices(m_nUploadedVertices, staged - m_nUploadedVertices,
-                   m_nUploadedVertices == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE);
+    if (staged <= m_nUploadedVertices)
+        return;
+    DWORD flags = D3DLOCK_NOOVERWRITE;
+    if (m_nRunBase + staged > kBufferVertices) {
+        // No room behind what earlier draws may still read: the buffer is discarded, and the
+        // whole run goes to its start, also what this run had already uploaded (its commands
+        // that are still to come draw from there).
+        m_nRunBase = 0;
+        m_nUploadedVertices = 0;
+        flags = D3DLOCK_DISCARD;
+    }
+    UploadVertices(m_nRunBase + m_nUploadedVertices, m_nUploadedVertices,
+                   staged - m_nUploadedVertices, flags);
     m_nUploadedVertices = staged;
+    m_nBufferEnd = m_nRunBase + staged;
 }
 
 void SpriteRender::BindBuffers()
@@ -83,7 +100,7 @@ int SpriteRender::Flush()
         return 0;
 
     // A failed lock only skips the upload; the commands are replayed and discarded as usual.
-    m_nUploadedVertices = 0;
+    BeginUploadRun();
     UploadNewVertices();
     m_Queue.SetAppendOnly(true);
     ReplayFrame frame;
@@ -175,7 +192,7 @@ void SpriteRender::PutBackSetAside(ReplayFrame& frame)
     m_Queue.Clear();
     step.next = 0;
     step.end = m_Queue.PutBack(setAside.get());
-    m_nUploadedVertices = 0;
+    BeginUploadRun();
     UploadNewVertices();
 }
 
@@ -218,7 +235,7 @@ void SpriteRender::MakeRoomInCallback()
 
     // The callback goes on with the whole queue to itself.
     m_Queue.Clear();
-    m_nUploadedVertices = 0;
+    BeginUploadRun();
     frame.callbackFirst = 0;
 }
 
@@ -355,7 +372,7 @@ void SpriteRender::ExecuteDraw(const SpriteCommand& command)
 {
     if (command.nCount <= 0)
         return;
-    const UINT first = static_cast<UINT>(command.nFirst);
+    const UINT first = static_cast<UINT>(m_nRunBase + command.nFirst);
     const UINT count = static_cast<UINT>(command.nCount);
     switch (command.nType) {
     case eSpriteLines:
