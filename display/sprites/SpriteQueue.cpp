@@ -50,6 +50,7 @@ bool SpriteQueue::Allocate()
     m_pOpenTexture = nullptr;
     m_OpenViewport = {};
     m_pOpenProgram = nullptr;
+    UpdateJoinableQuads();
     return true;
 }
 
@@ -207,7 +208,22 @@ SpriteVertex* SpriteQueue::StageDraw(const SpriteDraw& draw, int vertexCount, bo
     SpriteVertex* place = &m_pStagedVertices[m_nStagedVertices];
     m_nStagedVertices += used;
     m_nQueuedPrimitives += primitives;
+    UpdateJoinableQuads();
     return place;
+}
+
+void SpriteQueue::UpdateJoinableQuads()
+{
+    m_nJoinableQuads = 0;
+    m_pJoinCommand = nullptr;
+    if (!IsAllocated() || m_nCommandCount == 0 || m_bAppendOnly || m_nOpenType != eSpriteQuads ||
+        m_pOpenProgram)
+        return;
+    m_pJoinCommand = &m_pCommands[m_nCommandCount - 1];
+    // Below both limits: quads per command, and a staging array that never fills up.
+    const int byCommand = kMaxQuadsPerCommand - m_pJoinCommand->nCount;
+    const int byVertices = (kMaxVertices - 1 - m_nStagedVertices) / 4;
+    m_nJoinableQuads = std::max(0, std::min(byCommand, byVertices));
 }
 
 SpriteCommand* SpriteQueue::OpenOther(int type)
@@ -225,6 +241,7 @@ SpriteCommand* SpriteQueue::OpenOther(int type)
     command.pCallback = nullptr;
     m_nOpenType = type;
     m_pOpenTexture = nullptr;
+    UpdateJoinableQuads();
     return &command;
 }
 
@@ -271,6 +288,7 @@ void SpriteQueue::Clear()
     m_pOpenTexture = nullptr;
     m_pOpenVertexConstants = nullptr;
     m_pOpenPixelConstants = nullptr;
+    UpdateJoinableQuads();
 }
 
 void SpriteQueue::SetAside(int first, int end, SpriteSetAside* out)
@@ -288,6 +306,7 @@ void SpriteQueue::SetAside(int first, int end, SpriteSetAside* out)
         }
         out->commands.push_back(std::move(command));
     }
+    UpdateJoinableQuads();
 }
 
 int SpriteQueue::PutBack(SpriteSetAside* in)
@@ -316,6 +335,7 @@ int SpriteQueue::PutBack(SpriteSetAside* in)
     m_pOpenPixelConstants = nullptr;
     in->commands.clear();
     in->vertices.clear();
+    UpdateJoinableQuads();
     return commands;
 }
 

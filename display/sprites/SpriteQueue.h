@@ -100,7 +100,11 @@ public:
     int PutBack(SpriteSetAside* in);
     // While set (during a replay), nothing joins or merges into what is already queued: the
     // replay has passed or is about to pass those commands.
-    void SetAppendOnly(bool appendOnly) { m_bAppendOnly = appendOnly; }
+    void SetAppendOnly(bool appendOnly)
+    {
+        m_bAppendOnly = appendOnly;
+        UpdateJoinableQuads();
+    }
 
     void BeginBoundsTracking();
     const BoundsRect* EndBoundsTracking();
@@ -146,22 +150,27 @@ private:
     BoundsRect m_Bounds = {65535, 65535, -65535, -65535};
     bool m_bTrackBounds = false;
     bool m_bAppendOnly = false;
+
+    // What JoinQuads needs of the queue alone, brought up to date by every change of it: how
+    // many quads may still join the command opened last (0 unless it is a queued quad command
+    // without a program and no replay runs), and that command.
+    void UpdateJoinableQuads();
+    int m_nJoinableQuads = 0;
+    SpriteCommand* m_pJoinCommand = nullptr;
 };
 
 inline SpriteVertex* SpriteQueue::JoinQuads(IDirect3DTexture9* texture, uint32_t blend,
                                             uint32_t renderFlags, const D3DVIEWPORT9& viewport,
                                             int quads)
 {
-    // The join rule of CanJoin for a quad draw without a program, whose constants take no part.
-    if (m_nCommandCount == 0 || m_bAppendOnly || m_nOpenType != eSpriteQuads || m_pOpenProgram ||
-        m_pOpenTexture != texture || m_dwOpenBlend != blend ||
-        m_dwOpenRenderFlags != renderFlags || !SameRectangle(m_OpenViewport, viewport))
+    // The join rule of CanJoin for a quad draw without a program, whose constants take no
+    // part; what depends only on the queue is kept ready in m_nJoinableQuads.
+    if (quads < 0 || quads > m_nJoinableQuads || m_pOpenTexture != texture ||
+        m_dwOpenBlend != blend || m_dwOpenRenderFlags != renderFlags ||
+        !SameRectangle(m_OpenViewport, viewport))
         return nullptr;
-    SpriteCommand& open = m_pCommands[m_nCommandCount - 1];
-    if (quads < 0 || quads > kMaxQuadsPerCommand - open.nCount ||
-        4 * quads >= kMaxVertices - m_nStagedVertices)
-        return nullptr;
-    open.nCount += quads;
+    m_nJoinableQuads -= quads;
+    m_pJoinCommand->nCount += quads;
     m_nQueuedPrimitives += quads;
     SpriteVertex* place = &m_pStagedVertices[m_nStagedVertices];
     m_nStagedVertices += 4 * quads;

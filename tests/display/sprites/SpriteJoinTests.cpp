@@ -249,6 +249,88 @@ TEST(SpriteQuickJoin, JoinsExactlyWhereTheGeneralRuleJoins)
     }
 }
 
+// Quick joins one after another, and mixed with joins the general way, stop at the same quad
+// as joins the general way: where the command holds 16,384 quads, where the staging array would
+// fill, and after anything else reaches the queue.
+TEST(SpriteQuickJoin, OneAfterAnotherTheyStopWhereTheGeneralRuleStops)
+{
+    struct Case {
+        const char* what;
+        void (*arrange)(SpriteQueue& q, Parts& p);
+        int joins;   // quads the open command takes one by one before it must close
+        bool untextured = false;
+    } cases[] = {
+        {"up to 16,384 quads in one command", OneQuad, SpriteQueue::kMaxQuadsPerCommand - 1},
+        {"up to the last quad the staging array takes",
+         [](SpriteQueue& q, Parts& p) {
+             SpriteDraw other = p.Quad();
+             other.blend = 0x20;
+             AddQuads(q, other, 16000);
+             OneQuad(q, p);
+         },
+         (SpriteQueue::kMaxVertices - 1 - 64004) / 4},
+        {"after a callback is queued behind", [](SpriteQueue& q, Parts& p) {
+             OneQuad(q, p);
+             ASSERT_TRUE(q.AddCallback(&p.callback));
+         }, 0},
+        // What is not a draw leaves no first texture open, which untextured quads would match.
+        {"after a clear, for quads without a texture",
+         [](SpriteQueue& q, Parts& p) {
+             SpriteDraw untextured = p.Quad();
+             untextured.textures = nullptr;
+             untextured.textureCount = 0;
+             AddQuads(q, untextured, 1);
+             ASSERT_TRUE(q.AddClear(0, D3DCLEAR_TARGET));
+         },
+         0, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        for (int generalEvery : {0, 3}) {
+            SCOPED_TRACE(generalEvery);
+            Parts parts;
+            SpriteQueue general, quick;
+            ASSERT_TRUE(general.Allocate());
+            ASSERT_TRUE(quick.Allocate());
+            test.arrange(general, parts);
+            test.arrange(quick, parts);
+            SpriteDraw draw = parts.Quad();
+            if (test.untextured) {
+                draw.textures = nullptr;
+                draw.textureCount = 0;
+            }
+            const std::vector<SpriteVertex> one = Quads(1);
+
+            int generalJoins = 0;
+            while (!general.NeedsFlush(draw, 4)) {
+                const int commands = general.CommandCount();
+                ASSERT_TRUE(general.AddDraw(draw, 4, one.data()));
+                if (general.CommandCount() != commands)
+                    break;
+                ++generalJoins;
+            }
+            // The quick way, every so often a join the general way in between.
+            int quickJoins = 0;
+            for (int i = 1;; ++i) {
+                if (generalEvery && i % generalEvery == 0) {
+                    const int commands = quick.CommandCount();
+                    if (quick.NeedsFlush(draw, 4))
+                        break;
+                    ASSERT_TRUE(quick.AddDraw(draw, 4, one.data()));
+                    if (quick.CommandCount() != commands)
+                        break;
+                } else if (!quick.JoinQuads(draw.FirstTexture(), draw.blend, draw.renderFlags,
+                                            draw.viewport, 1)) {
+                    break;
+                }
+                ++quickJoins;
+            }
+            EXPECT_EQ(test.joins, generalJoins);
+            EXPECT_EQ(test.joins, quickJoins);
+        }
+    }
+}
+
 TEST(SpriteQuickJoin, TakesNothingWhileTheArraysAreReleased)
 {
     SpriteQueue queue;
