@@ -9,6 +9,7 @@
 //   DisplayD3D9Textures.cpp    the texture slots (thin forwards to the pool) and image slots
 //   DisplayD3D9Window.cpp      window modes, back-buffer resizing, cursor operations
 //   DisplayD3D9Draw2D.cpp      the two-dimensional draws, their transform state, flush, filter
+//   DisplayD3D9ImageSse.cpp    the whole-image draws on processors with SSE
 //   DisplayD3D9SwapChains.cpp  the additional swap chains
 //   DisplayD3D9Text.cpp        the text slots and the five bitmap fonts
 // What it drives lives beside it: textures/ (the pool), image/ (raw images), sprites/ (the
@@ -28,6 +29,7 @@
 #include "IDisplay.h"
 
 class CD3DSwapChain;
+class CD3DTexture;
 
 class CDisplayD3D9 final : public IDisplay {
 public:
@@ -243,6 +245,13 @@ private:
     // The font of a text size and flags under the current style, and the scale its pen
     // advances by; null for a style that has no font.
     XFontD3D* ChooseFont(int size, DWORD flags, float* scale);
+    // The image draws on processors with SSE, where the whole image's edges and quad are
+    // computed and written in SSE registers: DrawImage (the draw of one call per sprite), and
+    // the whole image at (x, y), neither rotated nor scaled.
+    void DrawImageSse(float x, float y, TextureHandle texture, DWORD flags, D3DCOLOR color);
+    void DrawImagePlain(float x, float y, TextureHandle texture, DWORD flags, D3DCOLOR color);
+    void QueueWholeImageSse(const CD3DTexture& texture, float x, float y, DWORD flags,
+                            D3DCOLOR color, IShaderPath* program);
 
     static constexpr int kGlyphCacheSize = 512;
 

@@ -144,7 +144,18 @@ void CDisplayD3D9::PrepareVertexColors(int count, D3DCOLOR* out, const D3DCOLOR*
 
 // --- images -----------------------------------------------------------------------------------
 
+// Only the choice of the way: each way is a function of its own, so that this one is two
+// jumps without a frame of its own.
 void CDisplayD3D9::DrawImage(float x, float y, TextureHandle handle, DWORD flags, D3DCOLOR color)
+{
+    if (g_bImageQuadsUseSse)
+        DrawImageSse(x, y, handle, flags, color);
+    else
+        DrawImagePlain(x, y, handle, flags, color);
+}
+
+__attribute__((noinline)) void CDisplayD3D9::DrawImagePlain(float x, float y, TextureHandle handle,
+                                                            DWORD flags, D3DCOLOR color)
 {
     const CD3DTexture* texture = s_Pool.GetTexture(handle);
     if (!texture)
@@ -168,6 +179,10 @@ void CDisplayD3D9::DrawImageRect(float x, float y, TextureHandle handle, const R
     if (!texture)
         return;
     if (!source && !texelOffset && !(flags & kFlagTransform)) {
+        if (g_bImageQuadsUseSse) {
+            QueueWholeImageSse(*texture, x, y, flags, color, program);
+            return;
+        }
         QueueWholeImage(*m_pSpriteRender, *texture, x, y, m_fOriginX, m_fOriginY, flags, color,
                         program);
         return;

@@ -72,8 +72,11 @@ void WriteImageQuadSse(SpriteVertex quad[4], const QuadEdges& position, const fl
                        D3DCOLOR color);
 void WriteQuadSse(SpriteVertex quad[4], const float corners[8], const float rect[4],
                   const D3DCOLOR colors[4]);
-// Whether this processor has SSE, from its probe at load.
-extern const bool g_bImageQuadsUseSse;
+// Whether quads are written the SSE way: this processor has SSE, from its probe at load.
+extern bool g_bImageQuadsUseSse;
+// Tests only: whether to write quads the SSE way where the processor has it (true, as at
+// load) or the plain way everywhere (false).
+void SetImageQuadsSseForTests(bool sse);
 
 inline void WriteImageQuad(SpriteVertex quad[4], const QuadEdges& position, const float uv[4],
                            D3DCOLOR color)

@@ -2,7 +2,7 @@
 // stores instead of forty. Only moves and shuffles touch the values, so every bit stays as the
 // caller computed it. Values the caller has just stored one by one are loaded one by one: a
 // wide load of narrow stores still in flight waits for all of them.
-#include "ImageQuad.h"
+#include "ImageQuadSse.h"
 
 #include <cstring>
 
@@ -12,35 +12,34 @@
 static_assert(sizeof(QuadEdges) == 4 * sizeof(float), "four edges");
 static_assert(4 * sizeof(SpriteVertex) == 10 * sizeof(__m128), "a quad is ten vectors");
 
-const bool g_bImageQuadsUseSse = GetCpuFeatures()->sse != 0;
+bool g_bImageQuadsUseSse = GetCpuFeatures()->sse != 0;
+
+void SetImageQuadsSseForTests(bool sse) { g_bImageQuadsUseSse = sse && GetCpuFeatures()->sse; }
 
 VELUMBRA_SSE_ENTRY void WriteImageQuadSse(SpriteVertex quad[4], const QuadEdges& position,
                                           const float uv[4], D3DCOLOR color)
 {
-    float colorBits;
-    std::memcpy(&colorBits, &color, sizeof colorBits);
     // left, top, right, bottom, just computed
     const __m128 e = _mm_movelh_ps(_mm_unpacklo_ps(_mm_load_ss(&position.left),
                                                    _mm_load_ss(&position.top)),
                                    _mm_unpacklo_ps(_mm_load_ss(&position.right),
                                                    _mm_load_ss(&position.bottom)));
-    const __m128 t = _mm_loadu_ps(uv);   // u left, v top, u right, v bottom (kept long since)
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 c = _mm_load_ss(&colorBits);
-    const __m128 zc = VELUMBRA_SWIZZLE(c, 1, 0, 1, 0);   // 0, colour, 0, colour
+    // u left, v top, u right, v bottom (kept long since)
+    WriteImageQuadVectors(quad, e, _mm_loadu_ps(uv), color);
+}
 
-    // Vertex k takes dwords 10k to 10k + 9: x, y, z, colour, u0, v0, u1, v1, u2, v2.
-    float* out = &quad[0].x;
-    _mm_storeu_ps(out + 0, _mm_movelh_ps(e, zc));                // left, top, 0, colour
-    _mm_storeu_ps(out + 4, _mm_movelh_ps(t, zero));              // u left, v top, 0, 0
-    _mm_storeu_ps(out + 8, VELUMBRA_PICK(zero, e, 0, 0, 2, 1));  // 0, 0 | right, top
-    _mm_storeu_ps(out + 12, VELUMBRA_PICK(zc, t, 0, 1, 2, 1));   // 0, colour, u right, v top
-    _mm_storeu_ps(out + 16, zero);
-    _mm_storeu_ps(out + 20, VELUMBRA_PICK(e, zc, 2, 3, 0, 1));   // right, bottom, 0, colour
-    _mm_storeu_ps(out + 24, _mm_movehl_ps(zero, t));             // u right, v bottom, 0, 0
-    _mm_storeu_ps(out + 28, VELUMBRA_PICK(zero, e, 0, 0, 0, 3)); // 0, 0 | left, bottom
-    _mm_storeu_ps(out + 32, VELUMBRA_PICK(zc, t, 0, 1, 0, 3));   // 0, colour, u left, v bottom
-    _mm_storeu_ps(out + 36, zero);
+VELUMBRA_SSE_ENTRY QuadEdges ImagePositionEdgesSse(float x, float y, float originX, float originY,
+                                                   bool mirrorX, bool mirrorY, float width,
+                                                   float height)
+{
+    const __m128 at = _mm_unpacklo_ps(_mm_load_ss(&x), _mm_load_ss(&y));
+    const __m128 origin = _mm_unpacklo_ps(_mm_load_ss(&originX), _mm_load_ss(&originY));
+    const __m128 size = _mm_unpacklo_ps(_mm_load_ss(&width), _mm_load_ss(&height));
+    QuadEdges edges;
+    _mm_storeu_ps(&edges.left, ImageEdgeVector(at, origin, size,
+                                               MirrorSigns((mirrorX ? 1u : 0u) |
+                                                           (mirrorY ? 2u : 0u))));
+    return edges;
 }
 
 VELUMBRA_SSE_ENTRY void WriteQuadSse(SpriteVertex quad[4], const float corners[8],

@@ -72,6 +72,19 @@ public:
     template <class Fill>
     void DrawQuadsInPlace(IDirect3DTexture9* const* textures, int textureCount, int quadCount,
                           uint32_t blend, IShaderPath* program, const Fill& fill);
+    // DrawQuadsInPlace in two halves, for a caller whose quads are written by code built for
+    // another instruction set, which cannot run inside the template: the place of `quadCount`
+    // quads without a program that join the open command as the queue stands, whose vertices
+    // the caller writes in full and then hands to StagedInPlace; null, with nothing changed,
+    // when the draw has to take DrawQuads' way instead.
+    SpriteVertex* JoinQuadsInPlace(IDirect3DTexture9* texture, int quadCount, uint32_t blend)
+    {
+        return JoinQuads(&texture, 1, quadCount, blend, nullptr);
+    }
+    void StagedInPlace(const SpriteVertex* place, int quadCount)
+    {
+        m_Queue.NoteStaged(place, quadCount * 4);
+    }
     int DrawTriangles(IDirect3DTexture9* texture, int vertexCount, const SpriteVertex* vertices,
                       uint32_t blend, IShaderPath* program);
     int DrawLine(float x0, float y0, float x1, float y1, D3DCOLOR color);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <float.h>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "display/DisplayFixture.h"
-#include "display/sprites/ImageQuad.h"
+#include "display/sprites/ImageQuadSse.h"
 #include "display/sprites/SpriteQueue.h"
 #include "display/textures/D3DTextureManager.h"
 #include "math/CpuFeatures.h"
@@ -514,6 +515,117 @@ TEST(QuadWrites, SixteenByteStoresWriteTheSameBytes)
         WriteQuadSse(wide, corners, c.uv, four);
         EXPECT_EQ(0, std::memcmp(plain, wide, sizeof plain));
         EXPECT_EQ(0, std::memcmp(plain, QuadOf(corners, c.uv, four).data(), sizeof plain));
+    }
+}
+
+// --- the two ways of writing an image quad, through the display --------------------------------
+
+// The image draws again, the SSE way and the plain way: each gives the vertices of the rules.
+TEST_F(DrawVertexTest, ImageQuadsAreTheSameBothWays)
+{
+    struct Restore {
+        ~Restore() { SetImageQuadsSseForTests(true); }
+    } restore;
+    for (bool sse : {true, false}) {
+        SCOPED_TRACE(sse ? "the SSE way" : "the plain way");
+        if (sse && !GetCpuFeatures()->sse)
+            continue;
+        SetImageQuadsSseForTests(sse);
+        for (const ImageCase& c : kImageCases) {
+            SCOPED_TRACE(c.what);
+            if (c.source || c.offset)
+                continue;
+            display->SetOrigin(c.originX, c.originY);
+            display->SetScale(c.scaleX, c.scaleY);
+            display->SetRotation(c.degrees);
+            const std::vector<SpriteVertex> expected = ExpectedImage(c);
+            Dirty();
+            // The first opens the command, the second joins it.
+            display->DrawImage(c.x, c.y, image, c.flags, 0x80C0FFEE);
+            display->DrawImage(c.x, c.y, image, c.flags, 0x80C0FFEE);
+            ASSERT_EQ(1, Queue().CommandCount());
+            EXPECT_EQ(2, Queue().Command(0).nCount);
+            ExpectBits(Staged(), expected);
+            ExpectBits(Staged() + 4, expected);
+            Drop();
+            Dirty();
+            display->DrawImageRect(c.x, c.y, image, nullptr, c.flags, 0x80C0FFEE, nullptr,
+                                   nullptr);
+            display->DrawImageRect(c.x, c.y, image, nullptr, c.flags, 0x80C0FFEE, nullptr,
+                                   nullptr);
+            ASSERT_EQ(1, Queue().CommandCount());
+            ExpectBits(Staged(), expected);
+            ExpectBits(Staged() + 4, expected);
+            Drop();
+        }
+    }
+}
+
+TEST_F(DrawVertexTest, ImageQuadsCountForTheBoundsBothWays)
+{
+    struct Restore {
+        ~Restore() { SetImageQuadsSseForTests(true); }
+    } restore;
+    for (bool sse : {true, false}) {
+        SCOPED_TRACE(sse ? "the SSE way" : "the plain way");
+        if (sse && !GetCpuFeatures()->sse)
+            continue;
+        SetImageQuadsSseForTests(sse);
+        display->SetOrigin(0, 0);
+        display->BeginBoundsTracking();
+        display->DrawImage(10.5f, 20.5f, image, 0, 0xFFFFFFFF);   // opens the command
+        display->DrawImage(60.5f, 5.5f, image, 0, 0xFFFFFFFF);    // joins it
+        const BoundsRect* bounds = display->EndBoundsTracking();
+        EXPECT_EQ(10, bounds->left);
+        EXPECT_EQ(5, bounds->top);
+        EXPECT_EQ(60 + kImageWidth, bounds->right);
+        EXPECT_EQ(20 + kImageHeight, bounds->bottom);
+        Drop();
+    }
+}
+
+// The SSE way of placing an image: single precision after every operation, in the rules'
+// order, whatever precision the x87 unit keeps; and the plain way's edges where the x87 unit
+// rounds to single precision, as the display's device leaves it.
+TEST(QuadWrites, SseEdgesAreTheRulesInSinglePrecision)
+{
+    if (!GetCpuFeatures()->sse)
+        GTEST_SKIP() << "no SSE on this processor";
+    struct Case {
+        const char* what;
+        float x, y, originX, originY, width, height;
+    } cases[] = {
+        {"ordinary", 100.3f, 50.7f, 7.7f, 3.1f, 41, 23},
+        {"signed zeros", -0.0f, -0.0f, 0.0f, -0.0f, 0, 0},
+        // x - originX rounds to -1 before the width is added: the rules give 0, not -2^-25.
+        {"a distance that rounds before the width is added", -1.0f, -1.0f, 2.9802322e-8f,
+         2.9802322e-8f, 1, 1},
+        {"far from the origin", 1.0e30f, -3.0e-30f, -7.5e29f, 1.0e-38f, 16384, 3},
+    };
+    const unsigned int precision = _controlfp(0, 0) & _MCW_PC;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int mirror = 0; mirror < 4; ++mirror) {
+            SCOPED_TRACE(mirror);
+            const bool mx = (mirror & 1) != 0;
+            const bool my = (mirror & 2) != 0;
+            const QuadEdges sse =
+                ImagePositionEdgesSse(c.x, c.y, c.originX, c.originY, mx, my, c.width, c.height);
+            QuadEdges rules;
+            rules.left = mx ? Sum(c.x, c.originX) : Diff(c.x, c.originX);
+            rules.right =
+                mx ? Diff(Sum(c.x, c.originX), c.width) : Sum(Diff(c.x, c.originX), c.width);
+            rules.top = my ? Sum(c.y, c.originY) : Diff(c.y, c.originY);
+            rules.bottom =
+                my ? Diff(Sum(c.y, c.originY), c.height) : Sum(Diff(c.y, c.originY), c.height);
+            EXPECT_EQ(0, std::memcmp(&sse, &rules, sizeof sse));
+
+            _controlfp(_PC_24, _MCW_PC);
+            const QuadEdges plain =
+                ImagePositionEdges(c.x, c.y, c.originX, c.originY, mx, my, c.width, c.height);
+            _controlfp(precision, _MCW_PC);
+            EXPECT_EQ(0, std::memcmp(&plain, &rules, sizeof plain));
+        }
     }
 }
 
