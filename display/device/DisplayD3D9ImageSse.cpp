@@ -28,16 +28,23 @@ VELUMBRA_SSE_INLINE __m128 WholeImageEdges(const CD3DTexture& texture, float x, 
     return ImageEdgeVector(at, origin, size, MirrorSigns(flags >> 8));
 }
 
-// A quad that does not join the open command (it opens one, or the arrays are flushed first):
-// built before the batcher takes it, as in place.
+// A quad that does not join the open command: written in place into the command it opens;
+// when the arrays must be flushed first, built before the flush, as in place.
 __attribute__((noinline)) VELUMBRA_SSE_ENTRY void QueueWholeImageQuad(
-    SpriteRender& batcher, const CD3DTexture& texture, float x, float y, const float* originX,
-    const float* originY, DWORD flags, D3DCOLOR color, IShaderPath* program)
+    SpriteRender& batcher, IDirect3DTexture9* stage, __m128 edges, __m128 uv, DWORD flags,
+    D3DCOLOR color, IShaderPath* program)
 {
+    bool full = false;
+    if (SpriteVertex* place =
+            batcher.StageQuadsInPlace(&stage, 1, 1, BlendWord(flags), program, &full)) {
+        WriteImageQuadVectors(place, edges, uv, color);
+        batcher.StagedInPlace(place, 1);
+        return;
+    }
+    if (!full)
+        return;
     SpriteVertex quad[4];
-    WriteImageQuadVectors(quad, WholeImageEdges(texture, x, y, originX, originY, flags),
-                          _mm_loadu_ps(texture.GetWholeImageUV()), color);
-    IDirect3DTexture9* stage = texture.GetTexture();
+    WriteImageQuadVectors(quad, edges, uv, color);
     batcher.DrawQuads(&stage, 1, 4, quad, BlendWord(flags), program);
 }
 
@@ -46,16 +53,17 @@ VELUMBRA_SSE_INLINE void StageWholeImage(SpriteRender& batcher, const CD3DTextur
                                          const float* originY, DWORD flags, D3DCOLOR color,
                                          IShaderPath* program)
 {
+    const __m128 edges = WholeImageEdges(texture, x, y, originX, originY, flags);
+    const __m128 uv = _mm_loadu_ps(texture.GetWholeImageUV());
+    IDirect3DTexture9* stage = texture.GetTexture();
     if (!program) {
-        if (SpriteVertex* place =
-                batcher.JoinQuadsInPlace(texture.GetTexture(), 1, BlendWord(flags))) {
-            WriteImageQuadVectors(place, WholeImageEdges(texture, x, y, originX, originY, flags),
-                                  _mm_loadu_ps(texture.GetWholeImageUV()), color);
+        if (SpriteVertex* place = batcher.JoinQuadsInPlace(stage, 1, BlendWord(flags))) {
+            WriteImageQuadVectors(place, edges, uv, color);
             batcher.StagedInPlace(place, 1);
             return;
         }
     }
-    QueueWholeImageQuad(batcher, texture, x, y, originX, originY, flags, color, program);
+    QueueWholeImageQuad(batcher, stage, edges, uv, flags, color, program);
 }
 
 } // namespace

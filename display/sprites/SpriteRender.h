@@ -72,14 +72,23 @@ public:
     template <class Fill>
     void DrawQuadsInPlace(IDirect3DTexture9* const* textures, int textureCount, int quadCount,
                           uint32_t blend, IShaderPath* program, const Fill& fill);
-    // DrawQuadsInPlace in two halves, for a caller whose quads are written by code built for
-    // another instruction set, which cannot run inside the template: the place of `quadCount`
-    // quads without a program that join the open command as the queue stands, whose vertices
-    // the caller writes in full and then hands to StagedInPlace; null, with nothing changed,
-    // when the draw has to take DrawQuads' way instead.
+    // DrawQuadsInPlace in parts, for a caller whose quads are written by code built for
+    // another instruction set, which cannot run inside the template. JoinQuadsInPlace: the
+    // place of `quadCount` quads without a program that join the open command as the queue
+    // stands; null, with nothing changed, when they do not. StageQuadsInPlace, for quads that
+    // did not join: their place in a command they open (or join) without a flush; null when
+    // they are dropped or, with `full` set, when the arrays must be flushed first, for which
+    // the caller builds its quads and hands them to DrawQuads. The caller writes every field
+    // of the vertices of a place and then hands them to StagedInPlace.
     SpriteVertex* JoinQuadsInPlace(IDirect3DTexture9* texture, int quadCount, uint32_t blend)
     {
         return JoinQuads(&texture, 1, quadCount, blend, nullptr);
+    }
+    SpriteVertex* StageQuadsInPlace(IDirect3DTexture9* const* textures, int textureCount,
+                                    int quadCount, uint32_t blend, IShaderPath* program,
+                                    bool* full)
+    {
+        return StageQuads(textures, textureCount, quadCount, blend, program, full);
     }
     void StagedInPlace(const SpriteVertex* place, int quadCount)
     {
