@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "harness/support/ForwardingDevice.h"
 
@@ -81,6 +83,25 @@ public:
 private:
     int64_t m_start;
 };
+
+// Median and spread (lowest to highest) of one figure over the measured frames.
+struct Spread {
+    int64_t median = 0;
+    int64_t low = 0;
+    int64_t high = 0;
+};
+
+inline Spread SpreadOf(std::vector<int64_t> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    s.median = values[values.size() / 2];
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
 
 inline void WaitForDevice(IDirect3DDevice9* device)
 {

@@ -48,6 +48,8 @@
 
 using bench::DrawCountingDevice;
 using bench::Nanoseconds;
+using bench::Spread;
+using bench::SpreadOf;
 using bench::Ticks;
 using bench::UploadLog;
 using bench::UploadTimingDevice;
@@ -61,25 +63,6 @@ constexpr int kWarmUpFrames = 3;
 constexpr int64_t kVertexBytesPerSprite = 4 * sizeof(SpriteVertex);
 // The quads that the staging array holds before the batcher flushes in-line.
 constexpr int kQuadsPerFlush = (SpriteQueue::kMaxVertices - 1) / 4;
-
-// Median and spread of one figure over the measured frames.
-struct Spread {
-    int64_t median = 0;
-    int64_t low = 0;
-    int64_t high = 0;
-};
-
-Spread SpreadOf(std::vector<int64_t> values)
-{
-    Spread s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    s.median = values[values.size() / 2];
-    s.low = values.front();
-    s.high = values.back();
-    return s;
-}
 
 // Ratios in thousandths, pair by pair.
 int64_t Permille(int64_t numerator, int64_t denominator)

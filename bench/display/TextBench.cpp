@@ -47,6 +47,8 @@
 
 using bench::DrawCountingDevice;
 using bench::Nanoseconds;
+using bench::Spread;
+using bench::SpreadOf;
 using bench::Ticks;
 using bench::WaitForDevice;
 
@@ -145,24 +147,6 @@ Scene LatinScene()
 }
 
 // --- timing -----------------------------------------------------------------------------------
-
-struct Spread {
-    int64_t median = 0;
-    int64_t low = 0;
-    int64_t high = 0;
-};
-
-Spread SpreadOf(std::vector<int64_t> values)
-{
-    Spread s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    s.median = values[values.size() / 2];
-    s.low = values.front();
-    s.high = values.back();
-    return s;
-}
 
 // One frame's figures in nanoseconds, and the device draw calls it made.
 struct FrameTime {
