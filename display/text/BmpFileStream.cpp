@@ -51,6 +51,9 @@ int BmpFileStream::Open(const char* path)
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return 1;
+    // Every read of glyph rows seeks first, which empties a stream buffer anyway: unbuffered,
+    // a read goes to the file once and straight into the rows.
+    std::setvbuf(file, nullptr, _IONBF, 0);
 
     uint8_t header[kHeaderSize];
     const long long length = FileLength(file);
