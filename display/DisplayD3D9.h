@@ -245,9 +245,12 @@ private:
     // The font of a text size and flags under the current style, and the scale its pen
     // advances by; null for a style that has no font.
     XFontD3D* ChooseFont(int size, DWORD flags, float* scale);
+    // After every write of m_ClipViewport: the batcher's quick joins rely on being told.
+    void ClipViewportChanged();
     // The image draws on processors with SSE, where the whole image's edges and quad are
-    // computed and written in SSE registers: DrawImage (the draw of one call per sprite), and
-    // the whole image at (x, y), neither rotated nor scaled.
+    // computed and written in SSE registers: DrawImage without the transform flags (the draw
+    // of one call per sprite; DrawImage chooses the way), and the whole image at (x, y),
+    // neither rotated nor scaled.
     void DrawImageSse(float x, float y, TextureHandle texture, DWORD flags, D3DCOLOR color);
     void DrawImagePlain(float x, float y, TextureHandle texture, DWORD flags, D3DCOLOR color);
     void QueueWholeImageSse(const CD3DTexture& texture, float x, float y, DWORD flags,

@@ -13,6 +13,11 @@
 #include <xmmintrin.h>
 
 #define VELUMBRA_SSE_ENTRY __attribute__((target("sse"), force_align_arg_pointer))
+// An entry point in a source file built with -mincoming-stack-boundary=2 and
+// -mpreferred-stack-boundary=2 (the stack alignment that 32-bit Windows really guarantees): the
+// compiler realigns the stack only in the functions that need an aligned slot, where
+// VELUMBRA_SSE_ENTRY realigns it at every call.
+#define VELUMBRA_SSE_FUNCTION __attribute__((target("sse")))
 #define VELUMBRA_SSE_INLINE __attribute__((target("sse"), always_inline)) inline
 
 // Lane i of the result is lane i of v, for the four lanes named (as _MM_SHUFFLE, lowest last).

@@ -65,6 +65,7 @@ HRESULT CDisplayD3D9::Create(HWND window, int width, int height, int colorDepth,
     // What the bits say is this device's: nothing of an earlier one carries over.
     m_dwCapsBits = 0;
     m_ClipViewport = {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
+    ClipViewportChanged();
     m_nWidth = m_nRequestedWidth = width;
     m_nHeight = m_nRequestedHeight = height;
     m_nColorDepth = colorDepth;

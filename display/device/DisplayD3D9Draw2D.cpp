@@ -144,14 +144,18 @@ void CDisplayD3D9::PrepareVertexColors(int count, D3DCOLOR* out, const D3DCOLOR*
 
 // --- images -----------------------------------------------------------------------------------
 
-// Only the choice of the way: each way is a function of its own, so that this one is two
-// jumps without a frame of its own.
-void CDisplayD3D9::DrawImage(float x, float y, TextureHandle handle, DWORD flags, D3DCOLOR color)
+// Only the choice of the way, each a function of this signature, in tests and jumps that
+// leave the arguments where the caller put them: compiled, the forwarding loads the arguments
+// and stores them back. The SSE way takes draws without the transform flags (0x400, 0x800 in
+// the flags, the fourth argument); the plain way takes the others and every draw without SSE.
+// The names are the two ways' symbols, so that a change of signature fails the link.
+__attribute__((naked)) void CDisplayD3D9::DrawImage(float, float, TextureHandle, DWORD, D3DCOLOR)
 {
-    if (g_bImageQuadsUseSse)
-        DrawImageSse(x, y, handle, flags, color);
-    else
-        DrawImagePlain(x, y, handle, flags, color);
+    __asm__("cmpb $0, _g_bImageQuadsUseSse\n\t"
+            "je __ZN12CDisplayD3D914DrawImagePlainEffimm\n\t"
+            "testl $0xC00, 16(%esp)\n\t"
+            "jne __ZN12CDisplayD3D914DrawImagePlainEffimm\n\t"
+            "jmp __ZN12CDisplayD3D912DrawImageSseEffimm");
 }
 
 __attribute__((noinline)) void CDisplayD3D9::DrawImagePlain(float x, float y, TextureHandle handle,

@@ -50,7 +50,10 @@ void CDisplayD3D9::SetClipRect(int x, int y, int width, int height, int minZ, in
     m_ClipViewport.Height = static_cast<DWORD>(height);
     m_ClipViewport.MinZ = static_cast<float>(minZ);
     m_ClipViewport.MaxZ = static_cast<float>(maxZ);
+    ClipViewportChanged();
 }
+
+void CDisplayD3D9::ClipViewportChanged() { m_pSpriteRender->ClipChanged(); }
 
 void CDisplayD3D9::GetClipRect(int* x, int* y, int* width, int* height, int* minZ, int* maxZ)
 {

@@ -103,6 +103,7 @@ HRESULT CDisplayD3D9::ResizeBackBuffer(HWND window, bool growToSwapChains)
     m_ClipViewport.Y = 0;
     m_ClipViewport.Width = static_cast<DWORD>(m_nRequestedWidth);
     m_ClipViewport.Height = static_cast<DWORD>(m_nRequestedHeight);
+    ClipViewportChanged();
 
     // A failed reset is reported, and the next BeginScene resets again.
     const HRESULT hr = ResetDevice();

@@ -3,7 +3,6 @@
 // with the same single-precision operations in the same order as ImagePositionEdges, and the
 // quad written from them in ten 16-byte stores. In line, so that the edges never leave the
 // registers between the two.
-#include <cstring>
 
 #include "ImageQuad.h"
 #include "math/SseTarget.h"
@@ -27,15 +26,19 @@ VELUMBRA_SSE_INLINE __m128 ImageEdgeVector(__m128 at, __m128 origin, __m128 size
     return _mm_movelh_ps(leftTop, rightBottom);
 }
 
-// WriteImageQuad from the edges e (left, top, right, bottom) and the stage-0 rectangle t (u left,
-// v top, u right, v bottom). Only moves and shuffles touch the values.
-VELUMBRA_SSE_INLINE void WriteImageQuadVectors(SpriteVertex quad[4], __m128 e, __m128 t,
-                                               D3DCOLOR color)
+// A colour's bits in lane 0, by way of memory: SSE has no move from a general register.
+VELUMBRA_SSE_INLINE __m128 LoadColorBits(const D3DCOLOR* color)
+{
+    typedef float __attribute__((may_alias)) ColorBits;
+    return _mm_set_ss(*reinterpret_cast<const ColorBits*>(color));
+}
+
+// WriteImageQuad from the edges e (left, top, right, bottom), the stage-0 rectangle t (u left,
+// v top, u right, v bottom) and the colour's bits in lane 0 of c. Only moves and shuffles touch
+// the values.
+VELUMBRA_SSE_INLINE void WriteImageQuadVectors(SpriteVertex quad[4], __m128 e, __m128 t, __m128 c)
 {
     const __m128 zero = _mm_setzero_ps();
-    float colorBits;
-    std::memcpy(&colorBits, &color, sizeof colorBits);
-    const __m128 c = _mm_load_ss(&colorBits);
     const __m128 zc = VELUMBRA_SWIZZLE(c, 1, 0, 1, 0);   // 0, colour, 0, colour
 
     // Vertex k takes dwords 10k to 10k + 9: x, y, z, colour, u0, v0, u1, v1, u2, v2.
@@ -50,6 +53,12 @@ VELUMBRA_SSE_INLINE void WriteImageQuadVectors(SpriteVertex quad[4], __m128 e, _
     _mm_storeu_ps(out + 28, VELUMBRA_PICK(zero, e, 0, 0, 0, 3)); // 0, 0 | left, bottom
     _mm_storeu_ps(out + 32, VELUMBRA_PICK(zc, t, 0, 1, 0, 3));   // 0, colour, u left, v bottom
     _mm_storeu_ps(out + 36, zero);
+}
+
+VELUMBRA_SSE_INLINE void WriteImageQuadVectors(SpriteVertex quad[4], __m128 e, __m128 t,
+                                               D3DCOLOR color)
+{
+    WriteImageQuadVectors(quad, e, t, LoadColorBits(&color));
 }
 
 // ImagePositionEdges computed the SSE way, for comparing the two.

@@ -155,6 +155,7 @@ void SpriteQueue::OpenDraw(const SpriteDraw& draw)
     m_pOpenProgram = line ? nullptr : draw.program;
     m_pOpenVertexConstants = command.VertexEntry.Constants;
     m_pOpenPixelConstants = command.PixelEntry.Constants;
+    m_bOpenStateCurrent = true;
 }
 
 bool SpriteQueue::AddDraw(const SpriteDraw& draw, int vertexCount, const SpriteVertex* vertices)
@@ -192,6 +193,8 @@ SpriteVertex* SpriteQueue::StageDraw(const SpriteDraw& draw, int vertexCount, bo
 
     if (toOpen == 0) {
         m_pCommands[m_nCommandCount - 1].nCount += primitives;
+        // The draw's flags and rectangle, taken just now, are the open command's.
+        m_bOpenStateCurrent = true;
     } else {
         const int perCommand = draw.type == eSpriteQuads ? kMaxQuadsPerCommand : primitives;
         const int verticesPerPrimitive = used / std::max(primitives, 1);
@@ -214,7 +217,8 @@ SpriteVertex* SpriteQueue::StageDraw(const SpriteDraw& draw, int vertexCount, bo
 
 void SpriteQueue::UpdateJoinableQuads()
 {
-    m_nJoinableQuads = 0;
+    m_nJoinEnd = m_nStagedVertices;
+    m_nAppendEnd = m_nStagedVertices;
     m_pJoinCommand = nullptr;
     if (!IsAllocated() || m_nCommandCount == 0 || m_bAppendOnly || m_nOpenType != eSpriteQuads ||
         m_pOpenProgram)
@@ -223,7 +227,9 @@ void SpriteQueue::UpdateJoinableQuads()
     // Below both limits: quads per command, and a staging array that never fills up.
     const int byCommand = kMaxQuadsPerCommand - m_pJoinCommand->nCount;
     const int byVertices = (kMaxVertices - 1 - m_nStagedVertices) / 4;
-    m_nJoinableQuads = std::max(0, std::min(byCommand, byVertices));
+    m_nJoinEnd = m_nStagedVertices + 4 * std::max(0, std::min(byCommand, byVertices));
+    if (m_bOpenStateCurrent && !m_bTrackBounds)
+        m_nAppendEnd = m_nJoinEnd;
 }
 
 SpriteCommand* SpriteQueue::OpenOther(int type)
@@ -343,11 +349,13 @@ void SpriteQueue::BeginBoundsTracking()
 {
     m_bTrackBounds = true;
     m_Bounds = {65535, 65535, -65535, -65535};
+    UpdateJoinableQuads();
 }
 
 const BoundsRect* SpriteQueue::EndBoundsTracking()
 {
     m_bTrackBounds = false;
+    UpdateJoinableQuads();
     return &m_Bounds;
 }
 

@@ -81,6 +81,24 @@ public:
     // way (it opens a command, lacks room or is refused).
     SpriteVertex* JoinQuads(IDirect3DTexture9* texture, uint32_t blend, uint32_t renderFlags,
                             const D3DVIEWPORT9& viewport, int quads);
+    // JoinQuads in two steps for a caller that reports every change of the render flags and
+    // the clip rectangle of new draws through StateChanged: whether `quads` quads with that
+    // first texture and blend word join and need no NoteStaged, then their place. Flags and
+    // rectangle need no compare: after a change nothing joins this way until a draw has opened
+    // or joined a command by StageDraw's way, which compares them. While bounds are tracked,
+    // nothing joins this way.
+    bool CanAppendQuads(IDirect3DTexture9* texture, uint32_t blend, int quads) const
+    {
+        return quads >= 0 && quads <= (m_nAppendEnd - m_nStagedVertices) >> 2 &&
+               m_pOpenTexture == texture && m_dwOpenBlend == blend;
+    }
+    SpriteVertex* AppendJoinedQuads(int quads);
+    // The render flags or the clip rectangle that new draws take may have changed.
+    void StateChanged()
+    {
+        m_bOpenStateCurrent = false;
+        UpdateJoinableQuads();
+    }
     // Vertices just written into a place that StageDraw or JoinQuads gave, for the bounds.
     void NoteStaged(const SpriteVertex* vertices, int count)
     {
@@ -146,16 +164,23 @@ private:
     IShaderPath* m_pOpenProgram = nullptr;
     IShaderConstant* m_pOpenVertexConstants = nullptr;
     IShaderConstant* m_pOpenPixelConstants = nullptr;
+    // The render flags and clip rectangle of new draws are the open command's, unless
+    // StateChanged has been told otherwise since it was opened or last joined by StageDraw.
+    bool m_bOpenStateCurrent = false;
 
     BoundsRect m_Bounds = {65535, 65535, -65535, -65535};
     bool m_bTrackBounds = false;
     bool m_bAppendOnly = false;
 
-    // What JoinQuads needs of the queue alone, brought up to date by every change of it: how
-    // many quads may still join the command opened last (0 unless it is a queued quad command
-    // without a program and no replay runs), and that command.
+    // What JoinQuads needs of the queue alone, brought up to date by every change of it: the
+    // staged vertex count up to which quads may still join the command opened last (the count
+    // itself unless that is a queued quad command without a program and no replay runs), the
+    // same for CanAppendQuads (also the count itself while bounds are tracked or after a state
+    // change), and that command. A joining quad then moves nothing of it but the staged count.
     void UpdateJoinableQuads();
-    int m_nJoinableQuads = 0;
+    int JoinableQuads() const { return (m_nJoinEnd - m_nStagedVertices) >> 2; }
+    int m_nJoinEnd = 0;
+    int m_nAppendEnd = 0;
     SpriteCommand* m_pJoinCommand = nullptr;
 };
 
@@ -164,15 +189,19 @@ inline SpriteVertex* SpriteQueue::JoinQuads(IDirect3DTexture9* texture, uint32_t
                                             int quads)
 {
     // The join rule of CanJoin for a quad draw without a program, whose constants take no
-    // part; what depends only on the queue is kept ready in m_nJoinableQuads.
-    if (quads < 0 || quads > m_nJoinableQuads || m_pOpenTexture != texture ||
+    // part; what depends only on the queue is kept ready in m_nJoinEnd.
+    if (quads < 0 || quads > JoinableQuads() || m_pOpenTexture != texture ||
         m_dwOpenBlend != blend || m_dwOpenRenderFlags != renderFlags ||
         !SameRectangle(m_OpenViewport, viewport))
         return nullptr;
-    m_nJoinableQuads -= quads;
-    m_pJoinCommand->nCount += quads;
-    m_nQueuedPrimitives += quads;
+    return AppendJoinedQuads(quads);
+}
+
+inline SpriteVertex* SpriteQueue::AppendJoinedQuads(int quads)
+{
     SpriteVertex* place = &m_pStagedVertices[m_nStagedVertices];
     m_nStagedVertices += 4 * quads;
+    m_pJoinCommand->nCount += quads;
+    m_nQueuedPrimitives += quads;
     return place;
 }

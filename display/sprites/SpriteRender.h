@@ -84,6 +84,14 @@ public:
     {
         return JoinQuads(&texture, 1, quadCount, blend, nullptr);
     }
+    // JoinQuadsInPlace of one quad in two steps, for a display that tells the batcher of every
+    // change of its clip rectangle (ClipChanged): whether the quad joins, then its place, which
+    // needs no StagedInPlace.
+    bool JoinsQuad(IDirect3DTexture9* texture, uint32_t blend) const
+    {
+        return m_Queue.CanAppendQuads(texture, blend, 1);
+    }
+    SpriteVertex* AppendJoinedQuad() { return m_Queue.AppendJoinedQuads(1); }
     SpriteVertex* StageQuadsInPlace(IDirect3DTexture9* const* textures, int textureCount,
                                     int quadCount, uint32_t blend, IShaderPath* program,
                                     bool* full)
@@ -110,6 +118,8 @@ public:
 
     void BeginBoundsTracking();
     const BoundsRect* EndBoundsTracking();
+    // The display's clip rectangle has been written (whether or not it changed).
+    void ClipChanged() { m_Queue.StateChanged(); }
 
     // Brings the device's combiner, frame-buffer blend and filtering to the blend word; the
     // mode and family in force (mode | family).
@@ -206,7 +216,9 @@ private:
     uint32_t m_dwAppliedMode = 0;
     IDirect3DVertexShader9* m_pVertexShader = nullptr;
     IDirect3DPixelShader9* m_pPixelShaders[kPixelProgramCount] = {};
-    uint32_t m_dwRenderFlags = 0;
+    // Fixed: no operation changes the render flags of new commands. Whatever came to change
+    // them would have to tell the queue (SpriteQueue::StateChanged), as ClipChanged does.
+    const uint32_t m_dwRenderFlags = 0;
     uint32_t m_dwAppliedRenderFlags = 0;
     uint32_t m_dwBlendRenderFlags = 0;
     ISpriteDisplay* m_pDisplay = nullptr;

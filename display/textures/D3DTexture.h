@@ -59,6 +59,8 @@ public:
     // Stage-0 coordinates of the whole image without texel offset (left, top, right, bottom),
     // exactly as SetQuadUV gives them; kept with the sizes. All 0 for a texture without size.
     const float* GetWholeImageUV() const { return m_fWholeImageUV; }
+    // The image width and height converted to float, then two zeros; kept with the sizes.
+    const float* GetImageSizeFloats() const { return m_fImageSize; }
     PixelFormat GetFormat() const { return m_nFormat; }
     TextureHandle GetHandle() const { return m_nHandle; }
     void SetHandle(TextureHandle handle) { m_nHandle = handle; }
@@ -94,6 +96,7 @@ private:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     float m_fWholeImageUV[4] = {};
+    float m_fImageSize[4] = {};
     PixelFormat m_nFormat = PIXEL_FORMAT_A8R8G8B8;
     TextureHandle m_nHandle = 0;
     int m_nRefCount = 1;

@@ -37,6 +37,8 @@ void CD3DTexture::SetSizes(int texWidth, int texHeight, int imageWidth, int imag
     m_nTexHeight = texHeight;
     m_nImageWidth = imageWidth;
     m_nImageHeight = imageHeight;
+    m_fImageSize[0] = static_cast<float>(imageWidth);
+    m_fImageSize[1] = static_cast<float>(imageHeight);
     for (float& edge : m_fWholeImageUV)
         edge = 0.0f;
     if (m_nTexWidth != 0 && m_nTexHeight != 0)

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "display/DisplayFixture.h"
+#include "display/sprites/ImageQuad.h"
 #include "display/sprites/SpriteQueue.h"
 #include "display/textures/D3DTextureManager.h"
+#include "math/CpuFeatures.h"
 #include "SpriteFakes.h"
 
 using namespace sprites_test;
@@ -103,6 +105,85 @@ TEST_F(DisplayDrawTest, AMirroredImageTurnsAboutItsOrigin)
     ASSERT_EQ(2, Queue().CommandCount());
     EXPECT_EQ(0x71u, Queue().Command(1).dwBlend);
     ExpectCorners(Staged(1), flipped);
+}
+
+// Image draws of one texture and blend word join while the clip rectangle stays as the open
+// command took it, and only then, whatever was done to the clip in between: draws that follow
+// one another quickly join without comparing rectangles, which a change must stop.
+TEST_F(DisplayDrawTest, TheClipRectangleDecidesWhetherImagesJoin)
+{
+    struct Restore {
+        ~Restore() { SetImageQuadsSseForTests(true); }
+    } restore;
+    const TextureHandle image = Solid(8, 8, kRed);
+    const D3DVIEWPORT9 whole = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    const D3DVIEWPORT9 inner = {4, 4, 32, 32, 0.0f, 1.0f};
+    auto set = [this](const D3DVIEWPORT9& v, int minZ, int maxZ) {
+        display->SetClipRect(static_cast<int>(v.X), static_cast<int>(v.Y),
+                             static_cast<int>(v.Width), static_cast<int>(v.Height), minZ, maxZ);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> between;          // between the first draw and the last
+        std::vector<D3DVIEWPORT9> commands;     // the rectangles the commands took
+        int quads;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {whole}, 2},
+        {"another rectangle", [&] { set(inner, 0, 1); }, {whole, inner}, 2},
+        {"the same rectangle again", [&] { set(whole, 0, 1); }, {whole}, 2},
+        {"only the depth range", [&] { set(whole, 1, 1); }, {whole}, 2},
+        {"another rectangle and back", [&] { set(inner, 0, 1); set(whole, 0, 1); }, {whole}, 2},
+        {"another rectangle with a draw under it, and back",
+         [&] {
+             set(inner, 0, 1);
+             display->DrawImage(3, 4, image, 0, kWhite);
+             set(whole, 0, 1);
+         },
+         {whole, inner, whole}, 3},
+        {"a clip pushed, narrowed and popped",
+         [&] {
+             display->PushClip();
+             display->PushClipIntersect(4, 4, 32, 32, 0, 1);
+             display->PopClip();
+             display->PopClip();
+         },
+         {whole}, 2},
+        {"a clip pushed and narrowed",
+         [&] {
+             display->PushClip();
+             display->PushClipIntersect(4, 4, 32, 32, 0, 1);
+         },
+         {whole, inner}, 2},
+    };
+    for (bool sse : {true, false}) {
+        SCOPED_TRACE(sse ? "the SSE way" : "the plain way");
+        if (sse && !GetCpuFeatures()->sse)
+            continue;
+        SetImageQuadsSseForTests(sse);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            set(whole, 0, 1);
+            display->DrawImage(1, 2, image, 0, kWhite);
+            c.between();
+            display->DrawImage(5, 6, image, 0, kWhite);
+            ASSERT_EQ(static_cast<int>(c.commands.size()), Queue().CommandCount());
+            int quads = 0;
+            for (int i = 0; i < Queue().CommandCount(); ++i) {
+                const D3DVIEWPORT9& taken = Queue().Command(i).Viewport;
+                EXPECT_TRUE(SpriteQueue::SameRectangle(c.commands[static_cast<size_t>(i)], taken))
+                    << "command " << i << " took " << taken.X << ", " << taken.Y << ", "
+                    << taken.Width << " x " << taken.Height;
+                quads += Queue().Command(i).nCount;
+            }
+            EXPECT_EQ(c.quads, quads);
+            const float last[8] = {5, 6, 13, 6, 13, 14, 5, 14};
+            ExpectCorners(Queue().StagedVertices() + 4 * (c.quads - 1), last);
+            Drop();
+            display->PopClip();   // more pops than pushes leave the clip as it is
+            display->PopClip();
+        }
+    }
 }
 
 TEST_F(DisplayDrawTest, RotatingAndScalingTurnAboutTheOrigin)

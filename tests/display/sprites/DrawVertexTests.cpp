@@ -16,6 +16,7 @@
 #include "display/sprites/SpriteQueue.h"
 #include "display/textures/D3DTextureManager.h"
 #include "math/CpuFeatures.h"
+#include "SpriteFakes.h"
 
 namespace {
 
@@ -581,6 +582,37 @@ TEST_F(DrawVertexTest, ImageQuadsCountForTheBoundsBothWays)
         EXPECT_EQ(60 + kImageWidth, bounds->right);
         EXPECT_EQ(20 + kImageHeight, bounds->bottom);
         Drop();
+    }
+}
+
+// The whole image through DrawImageRect, the quad that joins included, and with a program
+// (which never joins the quick way).
+TEST_F(DrawVertexTest, WholeImageRectsCountForTheBoundsBothWays)
+{
+    struct Restore {
+        ~Restore() { SetImageQuadsSseForTests(true); }
+    } restore;
+    sprites_test::FakeProgram program;
+    for (bool sse : {true, false}) {
+        SCOPED_TRACE(sse ? "the SSE way" : "the plain way");
+        if (sse && !GetCpuFeatures()->sse)
+            continue;
+        SetImageQuadsSseForTests(sse);
+        for (IShaderPath* shader : {static_cast<IShaderPath*>(nullptr),
+                                    static_cast<IShaderPath*>(&program)}) {
+            SCOPED_TRACE(shader ? "with a program" : "without a program");
+            display->SetOrigin(0, 0);
+            display->BeginBoundsTracking();
+            display->DrawImageRect(10.5f, 20.5f, image, nullptr, 0, 0xFFFFFFFF, nullptr, shader);
+            display->DrawImageRect(60.5f, 5.5f, image, nullptr, 0, 0xFFFFFFFF, nullptr, shader);
+            const BoundsRect* bounds = display->EndBoundsTracking();
+            ASSERT_EQ(1, Queue().CommandCount()) << "the second joins the first";
+            EXPECT_EQ(10, bounds->left);
+            EXPECT_EQ(5, bounds->top);
+            EXPECT_EQ(60 + kImageWidth, bounds->right);
+            EXPECT_EQ(20 + kImageHeight, bounds->bottom);
+            Drop();
+        }
     }
 }
 
