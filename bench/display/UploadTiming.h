@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "harness/support/ForwardingDevice.h"
+#include "harness/support/ForwardingVertexBuffer.h"
 
 namespace bench {
 
@@ -30,47 +30,10 @@ struct UploadLog {
     int draws = 0;
 };
 
-class TimingVertexBuffer final : public IDirect3DVertexBuffer9 {
+class TimingVertexBuffer final : public harness::ForwardingVertexBuffer {
 public:
-    TimingVertexBuffer(IDirect3DVertexBuffer9* inner, UploadLog* log) : m_inner(inner), m_log(log) {}
-    IDirect3DVertexBuffer9* Inner() const { return m_inner; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, __uuidof(IDirect3DVertexBuffer9)) ||
-            IsEqualGUID(riid, __uuidof(IDirect3DResource9))) {
-            *object = static_cast<IDirect3DVertexBuffer9*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_inner->QueryInterface(riid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0) {
-            m_inner->Release();
-            delete this;
-        }
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override
-        { return m_inner->GetDevice(device); }
-    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID a0, const void* a1, DWORD a2, DWORD a3) override
-        { return m_inner->SetPrivateData(a0, a1, a2, a3); }
-    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID a0, void* a1, DWORD* a2) override
-        { return m_inner->GetPrivateData(a0, a1, a2); }
-    HRESULT STDMETHODCALLTYPE FreePrivateData(REFGUID a0) override
-        { return m_inner->FreePrivateData(a0); }
-    DWORD STDMETHODCALLTYPE SetPriority(DWORD a0) override { return m_inner->SetPriority(a0); }
-    DWORD STDMETHODCALLTYPE GetPriority() override { return m_inner->GetPriority(); }
-    void STDMETHODCALLTYPE PreLoad() override { m_inner->PreLoad(); }
-    D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return m_inner->GetType(); }
-    HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* desc) override
-        { return m_inner->GetDesc(desc); }
+    TimingVertexBuffer(IDirect3DVertexBuffer9* inner, UploadLog* log)
+        : ForwardingVertexBuffer(inner), m_log(log) {}
 
     HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT bytes, void** data, DWORD flags) override
     {
@@ -78,7 +41,7 @@ public:
         record.flags = flags;
         record.bytes = bytes;
         const int64_t start = Ticks();
-        const HRESULT hr = m_inner->Lock(offset, bytes, data, flags);
+        const HRESULT hr = Inner()->Lock(offset, bytes, data, flags);
         m_lockReturned = Ticks();
         record.lock = m_lockReturned - start;
         m_log->locks.push_back(record);
@@ -87,7 +50,7 @@ public:
     HRESULT STDMETHODCALLTYPE Unlock() override
     {
         const int64_t start = Ticks();
-        const HRESULT hr = m_inner->Unlock();
+        const HRESULT hr = Inner()->Unlock();
         if (!m_log->locks.empty()) {
             LockRecord& record = m_log->locks.back();
             record.copy = start - m_lockReturned;
@@ -97,17 +60,15 @@ public:
     }
 
 private:
-    IDirect3DVertexBuffer9* m_inner;
     UploadLog* m_log;
-    ULONG m_refs = 1;
     int64_t m_lockReturned = 0;
 };
 
 // Hands out timing vertex buffers and times the draw calls; everything else goes to the real
 // device as it is.
-class UploadTimingDevice final : public harness::ForwardingDevice {
+class UploadTimingDevice final : public harness::VertexBufferWrappingDevice {
 public:
-    using harness::ForwardingDevice::ForwardingDevice;
+    using harness::VertexBufferWrappingDevice::VertexBufferWrappingDevice;
 
     // What was logged since the last call, and a fresh log.
     UploadLog Take()
@@ -120,25 +81,6 @@ public:
         return taken;
     }
 
-    HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                                 IDirect3DVertexBuffer9** buffer,
-                                                 HANDLE* shared) override
-    {
-        IDirect3DVertexBuffer9* inner = nullptr;
-        const HRESULT hr = Inner()->CreateVertexBuffer(length, usage, fvf, pool, &inner, shared);
-        if (FAILED(hr) || !inner)
-            return hr;
-        m_buffer = new TimingVertexBuffer(inner, &m_log);
-        *buffer = m_buffer;
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
-                                              UINT offset, UINT stride) override
-    {
-        if (buffer && buffer == m_buffer)
-            buffer = m_buffer->Inner();
-        return Inner()->SetStreamSource(stream, buffer, offset, stride);
-    }
     HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT start,
                                             UINT count) override
     {
@@ -158,6 +100,12 @@ public:
         return hr;
     }
 
+protected:
+    harness::ForwardingVertexBuffer* Wrap(IDirect3DVertexBuffer9* inner) override
+    {
+        return new TimingVertexBuffer(inner, &m_log);
+    }
+
 private:
     void NoteDraw(int64_t begin)
     {
@@ -166,9 +114,6 @@ private:
     }
 
     UploadLog m_log;
-    // The buffer handed out last: the batcher's one vertex buffer, released before it makes
-    // the next.
-    TimingVertexBuffer* m_buffer = nullptr;
 };
 
 } // namespace bench

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "harness/support/ForwardingDevice.h"
+#include "harness/support/ForwardingVertexBuffer.h"
 #include "SpriteDevice.h"
 
 using namespace sprites_test;
@@ -24,75 +24,27 @@ struct UploadEvent {
     int count;     // vertices locked, or vertices the draw reads
 };
 
-class RecordingVertexBuffer final : public IDirect3DVertexBuffer9 {
+class RecordingVertexBuffer final : public harness::ForwardingVertexBuffer {
 public:
     RecordingVertexBuffer(IDirect3DVertexBuffer9* inner, std::vector<UploadEvent>* log)
-        : m_inner(inner), m_log(log) {}
-    IDirect3DVertexBuffer9* Inner() const { return m_inner; }
+        : ForwardingVertexBuffer(inner), m_log(log) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
-    {
-        return m_inner->QueryInterface(riid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0) {
-            m_inner->Release();
-            delete this;
-        }
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** d) override { return m_inner->GetDevice(d); }
-    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID a, const void* b, DWORD c, DWORD d) override
-        { return m_inner->SetPrivateData(a, b, c, d); }
-    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID a, void* b, DWORD* c) override
-        { return m_inner->GetPrivateData(a, b, c); }
-    HRESULT STDMETHODCALLTYPE FreePrivateData(REFGUID a) override { return m_inner->FreePrivateData(a); }
-    DWORD STDMETHODCALLTYPE SetPriority(DWORD a) override { return m_inner->SetPriority(a); }
-    DWORD STDMETHODCALLTYPE GetPriority() override { return m_inner->GetPriority(); }
-    void STDMETHODCALLTYPE PreLoad() override { m_inner->PreLoad(); }
-    D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return m_inner->GetType(); }
-    HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* d) override { return m_inner->GetDesc(d); }
     HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT bytes, void** data, DWORD flags) override
     {
         m_log->push_back({UploadEvent::kLock, flags, static_cast<int>(offset / kSpriteVertexStride),
                           static_cast<int>(bytes / kSpriteVertexStride)});
-        return m_inner->Lock(offset, bytes, data, flags);
+        return Inner()->Lock(offset, bytes, data, flags);
     }
-    HRESULT STDMETHODCALLTYPE Unlock() override { return m_inner->Unlock(); }
 
 private:
-    IDirect3DVertexBuffer9* m_inner;
     std::vector<UploadEvent>* m_log;
-    ULONG m_refs = 1;
 };
 
-class UploadRecordingDevice final : public harness::ForwardingDevice {
+class UploadRecordingDevice final : public harness::VertexBufferWrappingDevice {
 public:
-    using harness::ForwardingDevice::ForwardingDevice;
+    using harness::VertexBufferWrappingDevice::VertexBufferWrappingDevice;
     std::vector<UploadEvent> log;
 
-    HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                                 IDirect3DVertexBuffer9** buffer,
-                                                 HANDLE* shared) override
-    {
-        IDirect3DVertexBuffer9* inner = nullptr;
-        const HRESULT hr = Inner()->CreateVertexBuffer(length, usage, fvf, pool, &inner, shared);
-        if (FAILED(hr) || !inner)
-            return hr;
-        m_buffer = new RecordingVertexBuffer(inner, &log);
-        *buffer = m_buffer;
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
-                                              UINT offset, UINT stride) override
-    {
-        if (buffer && buffer == m_buffer)
-            buffer = m_buffer->Inner();
-        return Inner()->SetStreamSource(stream, buffer, offset, stride);
-    }
     HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT start,
                                             UINT count) override
     {
@@ -110,8 +62,11 @@ public:
         return Inner()->DrawIndexedPrimitive(type, base, minIndex, vertices, start, count);
     }
 
-private:
-    RecordingVertexBuffer* m_buffer = nullptr;   // the batcher's one buffer, made last
+protected:
+    harness::ForwardingVertexBuffer* Wrap(IDirect3DVertexBuffer9* inner) override
+    {
+        return new RecordingVertexBuffer(inner, &log);
+    }
 };
 
 struct Lock {
